@@ -1,0 +1,41 @@
+# Set-up, build and test on Debian 12. `make test` installs what it needs,
+# builds and runs every test; `make demo` runs Pidgin with the module on a
+# throwaway demo profile.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Debian packages the build, the tests and the demo need.
+PACKAGES := build-essential cmake pkg-config libgtest-dev \
+	pidgin pidgin-dev libpurple-dev libgtk2.0-dev \
+	xvfb xauth xdotool imagemagick x11-apps gettext valgrind
+
+.PHONY: all deps build test demo install uninstall clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --build $(BUILD) --target install-user
+
+uninstall:
+	cmake --build $(BUILD) --target uninstall-user
+
+clean:
+	rm -rf $(BUILD)

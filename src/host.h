@@ -1,0 +1,57 @@
+// Every host include of the module goes through this header.
+//
+// Pidgin's headers are C without extern "C" guards, and gtkblist.h names a
+// parameter `new`; libpurple, GLib and GTK+ guard themselves. GLib and GTK+
+// come first so that the guarded headers are already in when Pidgin's pull
+// them in again.
+#pragma once
+
+#include <glib.h>
+#include <gtk/gtk.h>
+
+#include <libpurple/account.h>
+#include <libpurple/blist.h>
+#include <libpurple/connection.h>
+#include <libpurple/core.h>
+#include <libpurple/debug.h>
+#include <libpurple/log.h>
+#include <libpurple/plugin.h>
+#include <libpurple/prefs.h>
+#include <libpurple/prpl.h>
+#include <libpurple/signals.h>
+#include <libpurple/status.h>
+#include <libpurple/util.h>
+#include <libpurple/version.h>
+
+extern "C" {
+#define new new_node
+#include <pidgin/gtkblist.h>
+#include <pidgin/gtkplugin.h>
+#include <pidgin/gtkutils.h>
+#undef new
+}
+
+// pidgin.h pulls in Xlib, whose macros clash with ordinary C++ names.
+#undef None
+#undef Status
+#undef Bool
+#undef True
+#undef False
+
+namespace host {
+
+// The buddy-list tree store: the column that holds each row's node, and the
+// number of columns Pidgin 2.x gives it.
+inline constexpr int NODE_COLUMN = 7;
+inline constexpr int BLIST_COLUMNS = 17;
+
+// Pidgin's per-node UI record (a node's ui_data) is private to Pidgin; only
+// its first member, the reference to the node's row, is stable across 2.x.
+struct NodeUi {
+    GtkTreeRowReference *row;
+};
+
+// The host's API wants char* for texts it only reads.
+inline char *text(const char *s) { return const_cast<char *>(s); }
+
+}  // namespace host

@@ -1,0 +1,14 @@
+// Texts the user sees, looked up in the module's catalogue when they are used.
+#pragma once
+
+#include "host.h"
+#include "prefs.h"
+
+namespace orvane {
+
+// xgettext picks up the texts of both by their keywords: tr() translates
+// now, N_() only marks a text that is translated where it is used.
+inline const char *tr(const char *msgid) { return g_dgettext(TEXT_DOMAIN, msgid); }
+constexpr const char *N_(const char *msgid) { return msgid; }
+
+}  // namespace orvane

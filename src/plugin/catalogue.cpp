@@ -1,0 +1,33 @@
+#include "plugin/catalogue.h"
+
+#include <libintl.h>
+
+#include "i18n.h"
+#include "raii.h"
+
+#ifndef ORVANE_LOCALEDIR
+#error "ORVANE_LOCALEDIR names the install prefix's locale folder"
+#endif
+
+namespace orvane {
+namespace {
+
+// The literal handed to the lookup is the one its answer is compared with:
+// an untranslated lookup returns its very argument.
+constexpr const char *MODULE_NAME = N_("Orvane");
+
+// Where the host's own catalogues live. Pidgin's Windows builds ask
+// wpurple_locale_dir(); elsewhere it is the folder the module was installed
+// beside.
+const char *host_locale_dir() { return ORVANE_LOCALEDIR; }
+
+}  // namespace
+
+void bind_catalogue() {
+    raii::OwnedText user_dir = raii::take(g_build_filename(purple_user_dir(), "locale", nullptr));
+    bindtextdomain(TEXT_DOMAIN, user_dir.get());
+    if (tr(MODULE_NAME) == MODULE_NAME) bindtextdomain(TEXT_DOMAIN, host_locale_dir());
+    bind_textdomain_codeset(TEXT_DOMAIN, "UTF-8");
+}
+
+}  // namespace orvane

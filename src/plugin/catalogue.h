@@ -1,0 +1,11 @@
+// The module's message catalogue.
+#pragma once
+
+namespace orvane {
+
+// Binds the text domain to the user's catalogue folder when that translates
+// the module's name, else to the folder of the install prefix; UTF-8 either
+// way.
+void bind_catalogue();
+
+}  // namespace orvane

@@ -1,0 +1,95 @@
+// The module's face towards the host: its descriptors, start-up, load and
+// unload, and its one plug-in action.
+#include "host.h"
+#include "i18n.h"
+#include "plugin/catalogue.h"
+#include "plugin/sort_method.h"
+#include "prefs.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char *SUMMARY = N_(
+    "This Plugin allows you to sort your buddy list more flexible than pidgin does.");
+
+gboolean plugin_load(PurplePlugin *plugin) noexcept {
+    plugin_handle = plugin;
+    register_sort_method();
+    activate_sort_method();
+    return TRUE;
+}
+
+gboolean plugin_unload(PurplePlugin *) noexcept {
+    deactivate_sort_method();
+    return TRUE;
+}
+
+void refresh_action_cb(PurplePluginAction *) noexcept { pidgin_blist_refresh(purple_get_blist()); }
+
+GList *plugin_actions(PurplePlugin *, gpointer) noexcept {
+    PurplePluginAction *refresh = purple_plugin_action_new(tr("Refresh Buddy List"), refresh_action_cb);
+    return g_list_append(nullptr, refresh);
+}
+
+PidginPluginUiInfo plugin_ui_info = {
+    .get_config_frame = nullptr,
+    .page_num = 0,
+    ._pidgin_reserved1 = nullptr,
+    ._pidgin_reserved2 = nullptr,
+    ._pidgin_reserved3 = nullptr,
+    ._pidgin_reserved4 = nullptr,
+};
+
+PurplePluginInfo plugin_info = {
+    .magic = PURPLE_PLUGIN_MAGIC,
+    .major_version = 2,
+    .minor_version = 10,
+    .type = PURPLE_PLUGIN_STANDARD,
+    .ui_requirement = host::text(PIDGIN_PLUGIN_TYPE),
+    .flags = 0,
+    .dependencies = nullptr,
+    .priority = PURPLE_PRIORITY_DEFAULT,
+    .id = host::text(PLUGIN_ID),
+    .name = nullptr,
+    .version = host::text("1.8.0"),
+    .summary = nullptr,
+    .description = nullptr,
+    .author = host::text("The Orvane developers <orvane@example.org>"),
+    .homepage = host::text("https://orvane.example.org/"),
+    .load = plugin_load,
+    .unload = plugin_unload,
+    .destroy = nullptr,
+    .ui_info = &plugin_ui_info,
+    .extra_info = nullptr,
+    .prefs_info = nullptr,
+    .actions = plugin_actions,
+    ._purple_reserved1 = nullptr,
+    ._purple_reserved2 = nullptr,
+    ._purple_reserved3 = nullptr,
+    ._purple_reserved4 = nullptr,
+};
+
+// Declared in this order; a value restored from the user's stored
+// preferences is kept.
+void declare_preferences() {
+    purple_prefs_add_none(PREF_ROOT);
+    for (const CriterionPrefs &prefs : CRITERION_PREFS) {
+        purple_prefs_add_int(prefs.criterion, 0);
+        purple_prefs_add_bool(prefs.reverse, FALSE);
+    }
+    purple_prefs_add_string(PREF_OLD_SORT_METHOD, "");
+}
+
+}  // namespace
+}  // namespace orvane
+
+extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
+    using namespace orvane;
+    plugin->info = &plugin_info;
+    bind_catalogue();
+    plugin_info.name = host::text(tr("Orvane"));
+    plugin_info.summary = host::text(tr(SUMMARY));
+    plugin_info.description = host::text(tr(SUMMARY));
+    declare_preferences();
+    return purple_plugin_register(plugin);
+}

@@ -1,0 +1,62 @@
+#include "plugin/sort_method.h"
+
+#include "i18n.h"
+#include "prefs.h"
+#include "sort/placement.h"
+
+namespace orvane {
+
+PurplePlugin *plugin_handle = nullptr;
+
+namespace {
+
+constexpr char NO_SORTING_ID[] = "none";
+
+bool is_module_id(const char *id) { return purple_utf8_strcasecmp(id, SORT_METHOD_ID) == 0; }
+
+// Whether the host offers a method of this id right now.
+bool host_has_method(const char *id) {
+    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (method && method->id && purple_utf8_strcasecmp(method->id, id) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void register_sort_method() {
+    pidgin_blist_sort_method_reg(SORT_METHOD_ID, tr("Orvane"), place_node_sorted);
+}
+
+void activate_sort_method() {
+    const char *current = purple_prefs_get_string(HOST_PREF_SORT_TYPE);
+    bool already_ours = is_module_id(current);
+    if (!already_ours) purple_prefs_set_string(PREF_OLD_SORT_METHOD, current);
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
+    // A value left from an earlier run raises no change, and the host would
+    // go on with the method it has while its menu names ours: have it switch.
+    if (already_ours) purple_prefs_trigger_callback(HOST_PREF_SORT_TYPE);
+    pidgin_blist_update_sort_methods();
+    for (const CriterionPrefs &prefs : CRITERION_PREFS) {
+        purple_prefs_connect_callback(plugin_handle, prefs.criterion, sort_pref_changed_cb, nullptr);
+        purple_prefs_connect_callback(plugin_handle, prefs.reverse, sort_pref_changed_cb, nullptr);
+    }
+}
+
+void deactivate_sort_method() {
+    if (is_module_id(purple_prefs_get_string(HOST_PREF_SORT_TYPE))) {
+        const char *old = purple_prefs_get_string(PREF_OLD_SORT_METHOD);
+        // The host keeps its active method when told to switch to an id it
+        // does not have; that method is ours and is about to go.
+        bool usable = purple_utf8_strcasecmp(old, "") != 0 && !is_module_id(old) && host_has_method(old);
+        purple_prefs_set_string(HOST_PREF_SORT_TYPE, usable ? old : NO_SORTING_ID);
+    }
+    pidgin_blist_sort_method_unreg(SORT_METHOD_ID);
+}
+
+void sort_pref_changed_cb(const char *, PurplePrefType, gconstpointer, gpointer) noexcept {
+    pidgin_blist_refresh(purple_get_blist());
+}
+
+}  // namespace orvane

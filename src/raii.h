@@ -1,0 +1,41 @@
+// Ownership of the few host objects the module frees itself.
+#pragma once
+
+#include <memory>
+
+#include "host.h"
+
+namespace raii {
+
+struct GFreeDeleter {
+    void operator()(gchar *p) const noexcept { g_free(p); }
+};
+// A string the module owns and g_free()s: take() it from the host's
+// allocating calls.
+using OwnedText = std::unique_ptr<gchar, GFreeDeleter>;
+inline OwnedText take(gchar *p) noexcept { return OwnedText(p); }
+
+struct TreePathDeleter {
+    void operator()(GtkTreePath *p) const noexcept { gtk_tree_path_free(p); }
+};
+using TreePath = std::unique_ptr<GtkTreePath, TreePathDeleter>;
+
+// A GValue that is unset when it goes, whatever it holds.
+class Value {
+public:
+    Value() noexcept = default;
+    Value(const Value &) = delete;
+    Value &operator=(const Value &) = delete;
+    ~Value() {
+        if (G_IS_VALUE(&value_)) g_value_unset(&value_);
+    }
+    GValue *get() noexcept { return &value_; }
+    void reset() noexcept {
+        if (G_IS_VALUE(&value_)) g_value_unset(&value_);
+    }
+
+private:
+    GValue value_ = G_VALUE_INIT;
+};
+
+}  // namespace raii

@@ -1,0 +1,75 @@
+// The sort criteria and the comparison of two buddy-list nodes by one of them.
+#pragma once
+
+#include <string_view>
+
+#include "host.h"
+
+namespace orvane {
+
+// The integers stored in the criterion preferences.
+enum SortCriterion : int {
+    CRITERION_NONE = 0,
+    CRITERION_NAME = 1,
+    CRITERION_STATUS = 2,
+    CRITERION_ONLINE = 3,
+    CRITERION_PROTOCOL = 4,
+    CRITERION_PRIORITY = 5,
+    CRITERION_ONLINE_TIME = 6,
+    CRITERION_LOG_SIZE = 7,
+    CRITERION_ACCOUNT = 8,
+    CRITERION_LAST_NAME = 9,
+};
+
+// The integers kept in a node's priority setting; a node without the setting
+// reads as PRIORITY_UNSET, which counts as Normal.
+enum PriorityLevel : int {
+    PRIORITY_UNSET = 0,
+    PRIORITY_VERY_LOW = 1,
+    PRIORITY_LOW = 2,
+    PRIORITY_NORMAL = 3,
+    PRIORITY_HIGH = 4,
+    PRIORITY_VERY_HIGH = 5,
+};
+
+struct CriterionLabel {
+    SortCriterion value;
+    std::string_view label;  // untranslated msgid, NUL-terminated
+};
+
+// Every criterion with its label, in the settings panel's order.
+inline constexpr CriterionLabel CRITERIA_IN_PANEL_ORDER[] = {
+    {CRITERION_NONE, "(Nothing)"},
+    {CRITERION_LOG_SIZE, "Log Size"},
+    {CRITERION_NAME, "Name"},
+    {CRITERION_LAST_NAME, "Last Name"},
+    {CRITERION_ONLINE, "Online/Offline"},
+    {CRITERION_ONLINE_TIME, "On-/Offline Time"},
+    {CRITERION_PRIORITY, "Priority"},
+    {CRITERION_PROTOCOL, "Protocol"},
+    {CRITERION_ACCOUNT, "Account"},
+    {CRITERION_STATUS, "Status"},
+};
+
+struct PriorityLabel {
+    PriorityLevel level;
+    std::string_view label;  // untranslated msgid, NUL-terminated
+};
+
+// The five levels, highest first: the order of the "Set Priority" submenu.
+inline constexpr PriorityLabel PRIORITY_LEVELS[] = {
+    {PRIORITY_VERY_HIGH, "Very High"},
+    {PRIORITY_HIGH, "High"},
+    {PRIORITY_NORMAL, "Normal"},
+    {PRIORITY_LOW, "Low"},
+    {PRIORITY_VERY_LOW, "Very Low"},
+};
+
+// The verdict of one criterion: negative when `node` (being placed) goes
+// before `other` (the node of an existing row), positive when after, zero
+// when the criterion does not separate them. Any criterion value is
+// accepted; values outside 1 to 9 give zero.
+int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node,
+                  PurpleBlistNode *other);
+
+}  // namespace orvane

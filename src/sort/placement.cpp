@@ -1,0 +1,118 @@
+#include "sort/placement.h"
+
+#include <cstdint>
+
+#include "prefs.h"
+#include "raii.h"
+#include "sort/criteria.h"
+
+namespace orvane {
+namespace {
+
+constexpr char DEBUG_CATEGORY[] = "orvane";
+
+PidginBuddyList *window_record() {
+    return static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
+}
+
+// The host calls the sort method only while its window exists; should that
+// ever not hold, the store is left as it is and the host is told once.
+GtkTreeStore *store_or_report(const char *caller) {
+    PidginBuddyList *gtkblist = window_record();
+    if (gtkblist && gtkblist->treemodel) return gtkblist->treemodel;
+    purple_debug_error(DEBUG_CATEGORY, "%s was called, but we don't seem to have a blist\n", caller);
+    return nullptr;
+}
+
+// The verdicts of the three criteria against one row; the first that is not
+// zero decides, the lower address breaks a tie. The preferences are read
+// anew for every row, so a change takes effect within a refresh.
+bool goes_before(PurpleBlistNode *node, PurpleBlistNode *row_node) {
+    int verdicts[3];
+    for (int i = 0; i < 3; ++i) {
+        gboolean reverse = purple_prefs_get_bool(CRITERION_PREFS[i].reverse);
+        int criterion = purple_prefs_get_int(CRITERION_PREFS[i].criterion);
+        verdicts[i] = compare_nodes(criterion, reverse, node, row_node);
+    }
+    for (int verdict : verdicts)
+        if (verdict != 0) return verdict < 0;
+    return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(row_node);
+}
+
+PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row, raii::Value &value) {
+    value.reset();
+    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
+    return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
+}
+
+}  // namespace
+
+void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
+                       GtkTreeIter *current_row, GtkTreeIter *out_row) {
+    GtkTreeStore *store = store_or_report("place_node_sorted");
+    if (!store) return;
+    PurpleBlistNodeType kind = purple_blist_node_get_type(node);
+    if (kind != PURPLE_BLIST_CONTACT_NODE && kind != PURPLE_BLIST_CHAT_NODE) {
+        place_node_unsorted(node, list, parent_row, current_row, out_row);
+        return;
+    }
+
+    GtkTreeModel *model = GTK_TREE_MODEL(store);
+    GtkTreeIter row;
+    if (!gtk_tree_model_iter_children(model, &row, &parent_row)) {
+        gtk_tree_store_insert(store, out_row, &parent_row, 0);
+        return;
+    }
+
+    raii::Value value;
+    do {
+        if (!goes_before(node, node_of_row(model, &row, value))) continue;
+        if (current_row) {
+            gtk_tree_store_move_before(store, current_row, &row);
+            *out_row = *current_row;
+        } else {
+            gtk_tree_store_insert_before(store, out_row, &parent_row, &row);
+        }
+        return;
+    } while (gtk_tree_model_iter_next(model, &row));
+
+    if (current_row) {
+        gtk_tree_store_move_before(store, current_row, nullptr);
+        *out_row = *current_row;
+    } else {
+        gtk_tree_store_append(store, out_row, &parent_row);
+    }
+}
+
+void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent_row,
+                         GtkTreeIter *current_row, GtkTreeIter *out_row) {
+    GtkTreeStore *store = store_or_report("place_node_unsorted");
+    if (!store) return;
+    if (current_row) {
+        *out_row = *current_row;
+        return;
+    }
+    GtkTreeIter anchor;
+    bool anchored = false;
+    for (PurpleBlistNode *sibling = node->prev; sibling && !anchored; sibling = sibling->prev)
+        anchored = get_iter_from_node(sibling, &anchor);
+    gtk_tree_store_insert_after(store, out_row, node->parent ? &parent_row : nullptr,
+                                anchored ? &anchor : nullptr);
+}
+
+gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) {
+    auto *ui = static_cast<host::NodeUi *>(node->ui_data);
+    PidginBuddyList *gtkblist = window_record();
+    if (!ui) return FALSE;
+    if (!gtkblist) {
+        purple_debug_error(DEBUG_CATEGORY,
+                           "get_iter_from_node was called, but we don't seem to have a blist\n");
+        return FALSE;
+    }
+    if (!ui->row) return FALSE;
+    raii::TreePath path(gtk_tree_row_reference_get_path(ui->row));
+    if (!path) return FALSE;
+    return gtk_tree_model_get_iter(GTK_TREE_MODEL(gtkblist->treemodel), iter, path.get());
+}
+
+}  // namespace orvane

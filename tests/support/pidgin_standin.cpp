@@ -1,0 +1,357 @@
+#include "pidgin_standin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace standin {
+namespace {
+
+GList *methods = nullptr;                  // of PidginBlistSortMethod*
+PidginBlistSortMethod *active = nullptr;   // what the host calls
+std::string active_id;
+bool withdrawn = false;
+int refreshes = 0;
+int updates_of_methods = 0;
+PidginBuddyList *window = nullptr;
+PidginBuddyList *detached = nullptr;
+int blist_handle_storage;
+
+GtkTreeStore *store() { return window ? window->treemodel : nullptr; }
+
+host::NodeUi *ui_of(PurpleBlistNode *node) { return static_cast<host::NodeUi *>(node->ui_data); }
+
+bool row_of(PurpleBlistNode *node, GtkTreeIter *iter) {
+    host::NodeUi *ui = ui_of(node);
+    if (!ui || !ui->row || !gtk_tree_row_reference_valid(ui->row)) return false;
+    GtkTreePath *path = gtk_tree_row_reference_get_path(ui->row);
+    bool found = gtk_tree_model_get_iter(GTK_TREE_MODEL(store()), iter, path);
+    gtk_tree_path_free(path);
+    return found;
+}
+
+void forget_row(PurpleBlistNode *node) {
+    host::NodeUi *ui = ui_of(node);
+    if (ui && ui->row) {
+        gtk_tree_row_reference_free(ui->row);
+        ui->row = nullptr;
+    }
+}
+
+void remember_row(PurpleBlistNode *node, GtkTreeIter *iter) {
+    forget_row(node);
+    GtkTreePath *path = gtk_tree_model_get_path(GTK_TREE_MODEL(store()), iter);
+    ui_of(node)->row = gtk_tree_row_reference_new(GTK_TREE_MODEL(store()), path);
+    gtk_tree_path_free(path);
+    gtk_tree_store_set(store(), iter, host::NODE_COLUMN, node, -1);
+}
+
+void remove_row(PurpleBlistNode *node) {
+    GtkTreeIter iter;
+    if (ui_of(node) && row_of(node, &iter)) gtk_tree_store_remove(store(), &iter);
+    forget_row(node);
+    for (PurpleBlistNode *child = node->child; child; child = child->next) forget_row(child);
+}
+
+// The host's method without sorting: after the previous sibling's row.
+void sort_none(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent, GtkTreeIter *cur,
+               GtkTreeIter *out) {
+    if (cur) {
+        *out = *cur;
+        return;
+    }
+    GtkTreeIter anchor;
+    for (PurpleBlistNode *sibling = node->prev; sibling; sibling = sibling->prev)
+        if (row_of(sibling, &anchor)) {
+            gtk_tree_store_insert_after(store(), out, &parent, &anchor);
+            return;
+        }
+    gtk_tree_store_insert_after(store(), out, &parent, nullptr);
+}
+
+bool account_connected(PurpleAccount *account) {
+    return account && purple_account_is_connected(account);
+}
+
+// Pidgin shows a contact or chat only while one of its accounts is
+// connected, and a group only while it shows something.
+bool shown(PurpleBlistNode *node) {
+    switch (purple_blist_node_get_type(node)) {
+    case PURPLE_BLIST_CONTACT_NODE:
+        for (PurpleBlistNode *child = node->child; child; child = child->next)
+            if (PURPLE_BLIST_NODE_IS_BUDDY(child) && account_connected(PURPLE_BUDDY(child)->account))
+                return true;
+        return false;
+    case PURPLE_BLIST_CHAT_NODE:
+        return account_connected(PURPLE_CHAT(node)->account);
+    case PURPLE_BLIST_GROUP_NODE:
+        for (PurpleBlistNode *child = node->child; child; child = child->next)
+            if (shown(child)) return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void place_group(PurpleBlistNode *group) {
+    GtkTreeIter iter;
+    if (row_of(group, &iter)) return;
+    GtkTreeIter anchor;
+    bool anchored = false;
+    for (PurpleBlistNode *sibling = group->prev; sibling && !anchored; sibling = sibling->prev)
+        anchored = row_of(sibling, &anchor);
+    gtk_tree_store_insert_after(store(), &iter, nullptr, anchored ? &anchor : nullptr);
+    remember_row(group, &iter);
+}
+
+// One placement of a contact or chat through the active method.
+void place(PurpleBlistNode *node) {
+    EXPECT_FALSE(withdrawn) << "the host would call a withdrawn sort method here";
+    if (withdrawn || !active) return;
+    place_group(node->parent);
+    GtkTreeIter group_iter, cur, out;
+    row_of(node->parent, &group_iter);
+    bool has_row = row_of(node, &cur);
+    active->func(node, purple_get_blist(), group_iter, has_row ? &cur : nullptr, &out);
+    remember_row(node, &out);
+}
+
+void update_node(PurpleBlistNode *node) {
+    if (!window || !node) return;
+    switch (purple_blist_node_get_type(node)) {
+    case PURPLE_BLIST_BUDDY_NODE:
+        update_node(node->parent);
+        return;
+    case PURPLE_BLIST_CONTACT_NODE:
+    case PURPLE_BLIST_CHAT_NODE:
+        if (shown(node))
+            place(node);
+        else
+            remove_row(node);
+        if (node->parent && !shown(node->parent)) remove_row(node->parent);
+        return;
+    case PURPLE_BLIST_GROUP_NODE:
+        if (!shown(node)) remove_row(node);
+        return;
+    default:
+        return;
+    }
+}
+
+void new_node(PurpleBlistNode *node) {
+    if (!node->ui_data) node->ui_data = g_new0(host::NodeUi, 1);
+}
+
+void ui_update(PurpleBuddyList *, PurpleBlistNode *node) { update_node(node); }
+
+void ui_remove(PurpleBuddyList *, PurpleBlistNode *node) {
+    if (!node->ui_data) return;
+    if (window) remove_row(node);
+    forget_row(node);
+    g_free(node->ui_data);
+    node->ui_data = nullptr;
+    if (node->parent && window && !shown(node->parent)) remove_row(node->parent);
+}
+
+void new_list(PurpleBuddyList *list);
+
+PurpleBlistUiOps blist_ops = [] {
+    PurpleBlistUiOps ops{};
+    ops.new_list = new_list;
+    ops.new_node = new_node;
+    ops.update = ui_update;
+    ops.remove = ui_remove;
+    return ops;
+}();
+
+// Like Pidgin, the window record is made when the core makes the list.
+void new_list(PurpleBuddyList *list) {
+    window = g_new0(PidginBuddyList, 1);
+    GType types[host::BLIST_COLUMNS];
+    for (GType &type : types) type = G_TYPE_POINTER;
+    window->treemodel = gtk_tree_store_newv(host::BLIST_COLUMNS, types);
+    list->ui_data = window;
+}
+
+void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) {
+    pidgin_blist_sort_method_set(static_cast<const char *>(value));
+}
+
+}  // namespace
+
+void install() {
+    purple_blist_set_ui_ops(&blist_ops);
+    pidgin_blist_sort_method_reg("none", "Manually", sort_none);
+    pidgin_blist_sort_method_reg("alphabetical", "Alphabetically", sort_none);
+    pidgin_blist_sort_method_reg("status", "By status", sort_none);
+    pidgin_blist_sort_method_reg("log_size", "By recent log activity", sort_none);
+}
+
+void register_signals() {
+    purple_signal_register(&blist_handle_storage, "drawing-tooltip",
+                           purple_marshal_VOID__POINTER_POINTER_UINT, nullptr, 3,
+                           purple_value_new(PURPLE_TYPE_SUBTYPE, PURPLE_SUBTYPE_BLIST_NODE),
+                           purple_value_new_outgoing(PURPLE_TYPE_BOXED, "GString *"),
+                           purple_value_new(PURPLE_TYPE_BOOLEAN));
+}
+
+void declare_host_prefs() {
+    purple_prefs_add_none("/plugins/gtk");
+    purple_prefs_add_none("/pidgin");
+    purple_prefs_add_none("/pidgin/blist");
+    purple_prefs_add_string("/pidgin/blist/sort_type", "alphabetical");
+    purple_prefs_add_bool("/pidgin/blist/show_offline_buddies", TRUE);
+    purple_prefs_add_bool("/pidgin/blist/show_empty_groups", FALSE);
+    purple_prefs_connect_callback(&blist_handle_storage, "/pidgin/blist/sort_type",
+                                  sort_type_changed_cb, nullptr);
+}
+
+std::string active_method() { return active_id; }
+bool active_method_withdrawn() { return withdrawn; }
+int refresh_count() { return refreshes; }
+int update_sort_methods_count() { return updates_of_methods; }
+void reset_counters() { refreshes = updates_of_methods = 0; }
+
+std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group) {
+    std::vector<PurpleBlistNode *> nodes;
+    GtkTreeIter parent, child;
+    if (!row_of(PURPLE_BLIST_NODE(group), &parent)) return nodes;
+    GtkTreeModel *model = GTK_TREE_MODEL(store());
+    for (bool more = gtk_tree_model_iter_children(model, &child, &parent); more;
+         more = gtk_tree_model_iter_next(model, &child)) {
+        gpointer node = nullptr;
+        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &node, -1);
+        nodes.push_back(static_cast<PurpleBlistNode *>(node));
+    }
+    return nodes;
+}
+
+std::vector<PurpleBlistNode *> group_rows() {
+    std::vector<PurpleBlistNode *> nodes;
+    GtkTreeModel *model = GTK_TREE_MODEL(store());
+    GtkTreeIter iter;
+    for (bool more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+        gpointer node = nullptr;
+        gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+        nodes.push_back(static_cast<PurpleBlistNode *>(node));
+    }
+    return nodes;
+}
+
+namespace {
+int count_below(GtkTreeModel *model, GtkTreeIter *parent) {
+    int count = 0;
+    GtkTreeIter child;
+    for (bool more = gtk_tree_model_iter_children(model, &child, parent); more;
+         more = gtk_tree_model_iter_next(model, &child))
+        count += 1 + count_below(model, &child);
+    return count;
+}
+}  // namespace
+
+int row_count() { return count_below(GTK_TREE_MODEL(store()), nullptr); }
+
+void update(PurpleBlistNode *node) { update_node(node); }
+
+void clear_store() {
+    for (PurpleBlistNode *node = purple_blist_get_root(); node;
+         node = purple_blist_node_next(node, TRUE))
+        forget_row(node);
+    gtk_tree_store_clear(store());
+}
+
+void detach_window() {
+    detached = window;
+    window = nullptr;
+    purple_blist_set_ui_data(nullptr);
+}
+
+void attach_window() {
+    if (detached) window = detached;
+    detached = nullptr;
+    purple_blist_set_ui_data(window);
+}
+
+void *blist_handle() { return &blist_handle_storage; }
+
+}  // namespace standin
+
+// The Pidgin functions the module calls, as the pidgin executable exports
+// them.
+extern "C" {
+
+void pidgin_blist_sort_method_reg(const char *id, const char *name, pidgin_blist_sort_function func) {
+    auto *method = g_new0(PidginBlistSortMethod, 1);
+    method->id = g_strdup(id);
+    method->name = g_strdup(name);
+    method->func = func;
+    standin::methods = g_list_append(standin::methods, method);
+}
+
+void pidgin_blist_sort_method_unreg(const char *id) {
+    for (GList *entry = standin::methods; entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (std::strcmp(method->id, id) != 0) continue;
+        // Like Pidgin, the active method is not reset when it goes.
+        if (method == standin::active) standin::withdrawn = true;
+        standin::methods = g_list_delete_link(standin::methods, entry);
+        g_free(method->id);
+        g_free(method->name);
+        g_free(method);
+        return;
+    }
+}
+
+// Switches to a registered method and re-sorts; an unknown id changes
+// nothing.
+void pidgin_blist_sort_method_set(const char *id) {
+    for (GList *entry = standin::methods; entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (id && std::strcmp(method->id, id) == 0) {
+            standin::active = method;
+            standin::active_id = method->id;
+            standin::withdrawn = false;
+            pidgin_blist_refresh(purple_get_blist());
+            standin::refreshes--;  // a switch is not a refresh the module asked for
+            return;
+        }
+    }
+}
+
+GList *pidgin_blist_get_sort_methods(void) { return standin::methods; }
+
+void pidgin_blist_update_sort_methods(void) { standin::updates_of_methods++; }
+
+void pidgin_blist_refresh(PurpleBuddyList *) {
+    standin::refreshes++;
+    if (!standin::window) return;
+    for (PurpleBlistNode *group = purple_blist_get_root(); group; group = group->next) {
+        for (PurpleBlistNode *node = group->child; node; node = node->next) {
+            if (PURPLE_BLIST_NODE_IS_CONTACT(node)) {
+                // Once for each connected buddy of the contact.
+                for (PurpleBlistNode *buddy = node->child; buddy; buddy = buddy->next)
+                    if (standin::account_connected(PURPLE_BUDDY(buddy)->account)) standin::update_node(node);
+            } else {
+                standin::update_node(node);
+            }
+        }
+        standin::update_node(group);
+    }
+}
+
+void *pidgin_blist_get_handle(void) { return standin::blist_handle(); }
+
+// Pidgin turns the text arrows into arrow characters.
+char *pidgin_make_pretty_arrows(const char *str) {
+    gchar **parts = g_strsplit(str, "->", -1);
+    gchar *right = g_strjoinv("\342\207\250", parts);
+    g_strfreev(parts);
+    parts = g_strsplit(right, "<-", -1);
+    g_free(right);
+    gchar *both = g_strjoinv("\342\207\246", parts);
+    g_strfreev(parts);
+    return both;
+}
+
+}  // extern "C"

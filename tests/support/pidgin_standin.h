@@ -1,0 +1,59 @@
+// Our stand-in for the Pidgin side of the host, for in-process tests: the
+// sort-method registry, the buddy-list window record with a real tree store,
+// and placement the way Pidgin does it (only contacts and chats reach the
+// active method, the existing row is passed when there is one, the node's
+// row reference and NODE_COLUMN are set from the out row, a refresh
+// re-places every row without clearing the store). The end-to-end suite
+// checks it against the real Pidgin.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace standin {
+
+// Sets up the registry with the host's built-in methods, the window record
+// and the buddy-list UI operations. Called once, before the core starts.
+void install();
+
+// Registers Pidgin's own signals; once the core has started.
+void register_signals();
+
+// Declares the /pidgin preferences the module reads, as Pidgin does.
+void declare_host_prefs();
+
+// The id of the method the host is using now ("" before any).
+std::string active_method();
+// Set when the active method was unregistered: the real host would call
+// freed memory at its next placement.
+bool active_method_withdrawn();
+
+int refresh_count();
+int update_sort_methods_count();
+void reset_counters();
+
+// The nodes in the rows under a group's row, in the store's order; empty
+// when the group has no row.
+std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group);
+// The top-level rows' nodes (groups), in the store's order.
+std::vector<PurpleBlistNode *> group_rows();
+// Every row of the store, at any depth.
+int row_count();
+
+// Places one node the way Pidgin does on an update.
+void update(PurpleBlistNode *node);
+
+// Drops every row and forgets every node's row, as a freshly built window.
+void clear_store();
+
+// Takes the window record away (and puts it back), for the host faults the
+// module must survive.
+void detach_window();
+void attach_window();
+
+// The handle Pidgin's own signals ("drawing-tooltip") are registered on.
+void *blist_handle();
+
+}  // namespace standin

@@ -1,0 +1,59 @@
+// The real libpurple core, run headless in a temporary user directory, for
+// in-process tests; the module loaded as Pidgin loads it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "host.h"
+
+namespace testenv {
+
+// The core's user directory for this test binary.
+const std::string &user_dir();
+
+// The module, probed and loaded as Pidgin does; unload_module() undoes it.
+PurplePlugin *load_module();
+void unload_module();
+PurplePlugin *module();
+
+// A connected (or not) account of one of the two test protocols, 'a' or
+// 'b', appended to the account list.
+PurpleAccount *add_account(const char *name, char protocol = 'a', bool connect = true);
+void connect_account(PurpleAccount *account);
+void disconnect_account(PurpleAccount *account);
+
+PurpleGroup *add_group(const char *name);
+// A contact in the group with one buddy per name, the first one's alias
+// given (nullptr for none).
+PurpleContact *add_contact(PurpleGroup *group, PurpleAccount *account,
+                           std::initializer_list<const char *> buddy_names,
+                           const char *contact_alias = nullptr);
+PurpleChat *add_chat(PurpleGroup *group, PurpleAccount *account, const char *room,
+                     const char *alias = nullptr);
+
+// Reports a buddy's status ("available", "away", "offline") as the
+// protocol would, with an optional login time.
+void set_status(PurpleBuddy *buddy, const char *status_id, time_t login = 0);
+
+// The first buddy of a contact.
+PurpleBuddy *first_buddy(PurpleContact *contact);
+
+// Removes every group, contact, chat and account and puts the module's and
+// the host's preferences back to their defaults.
+void clear_world();
+
+// Fails the test when the module logged a debug error; see errors_logged().
+int errors_logged();
+void reset_errors_logged();
+
+// A fixture with an empty world, the module loaded.
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+}  // namespace testenv

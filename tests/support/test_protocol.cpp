@@ -1,0 +1,106 @@
+// A protocol module for tests and the demo: its accounts connect at once,
+// without any network, and report the status, login time and idle time that
+// each buddy carries in its node settings ("orvanetest-status" = available,
+// away or offline; "orvanetest-login" and "orvanetest-idle" in seconds since
+// the epoch). Built twice, as two protocols, from this one file.
+#include "host.h"
+
+#ifndef TEST_PROTOCOL_ID
+#error "TEST_PROTOCOL_ID names the protocol, e.g. \"prpl-orvanetest-a\""
+#endif
+
+namespace {
+
+const char *list_icon(PurpleAccount *, PurpleBuddy *) noexcept { return TEST_PROTOCOL_ICON; }
+
+GList *status_types(PurpleAccount *) noexcept {
+    GList *types = nullptr;
+    types = g_list_append(types, purple_status_type_new_full(PURPLE_STATUS_AVAILABLE, "available",
+                                                             nullptr, TRUE, TRUE, FALSE));
+    types = g_list_append(types, purple_status_type_new_full(PURPLE_STATUS_AWAY, "away", nullptr,
+                                                             TRUE, TRUE, FALSE));
+    types = g_list_append(types, purple_status_type_new_full(PURPLE_STATUS_OFFLINE, "offline",
+                                                             nullptr, TRUE, TRUE, FALSE));
+    return types;
+}
+
+// Reports what the fixture says of one buddy.
+void report_buddy(PurpleAccount *account, PurpleBuddy *buddy) {
+    auto *node = PURPLE_BLIST_NODE(buddy);
+    const char *name = purple_buddy_get_name(buddy);
+    const char *status = purple_blist_node_get_string(node, "orvanetest-status");
+    if (!status || !*status) return;
+    int login = purple_blist_node_get_int(node, "orvanetest-login");
+    if (login) purple_prpl_got_user_login_time(account, name, login);
+    purple_prpl_got_user_status(account, name, status, nullptr);
+    int idle = purple_blist_node_get_int(node, "orvanetest-idle");
+    if (idle) purple_prpl_got_user_idle(account, name, TRUE, idle);
+}
+
+void login(PurpleAccount *account) noexcept {
+    PurpleConnection *gc = purple_account_get_connection(account);
+    purple_connection_set_state(gc, PURPLE_CONNECTED);
+    GSList *buddies = purple_find_buddies(account, nullptr);
+    for (GSList *entry = buddies; entry; entry = entry->next)
+        report_buddy(account, static_cast<PurpleBuddy *>(entry->data));
+    g_slist_free(buddies);
+}
+
+void close_connection(PurpleConnection *) noexcept {}
+
+GList *chat_info(PurpleConnection *) noexcept {
+    auto *entry = g_new0(struct proto_chat_entry, 1);
+    entry->label = "_Room:";
+    entry->identifier = "room";
+    entry->required = TRUE;
+    return g_list_append(nullptr, entry);
+}
+
+GHashTable *chat_info_defaults(PurpleConnection *, const char *name) noexcept {
+    GHashTable *defaults = g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free);
+    if (name) g_hash_table_insert(defaults, const_cast<char *>("room"), g_strdup(name));
+    return defaults;
+}
+
+// Buddies added through the UI are accepted as they are.
+void add_buddy(PurpleConnection *, PurpleBuddy *, PurpleGroup *) noexcept {}
+
+PurplePluginProtocolInfo protocol_info = [] {
+    PurplePluginProtocolInfo info{};
+    info.options = OPT_PROTO_NO_PASSWORD;
+    info.icon_spec = {host::text("png"), 0, 0, 96, 96, 0, PURPLE_ICON_SCALE_DISPLAY};
+    info.list_icon = list_icon;
+    info.status_types = status_types;
+    info.chat_info = chat_info;
+    info.chat_info_defaults = chat_info_defaults;
+    info.login = login;
+    info.close = close_connection;
+    info.add_buddy = add_buddy;
+    info.struct_size = sizeof(PurplePluginProtocolInfo);
+    return info;
+}();
+
+PurplePluginInfo plugin_info = [] {
+    PurplePluginInfo info{};
+    info.magic = PURPLE_PLUGIN_MAGIC;
+    info.major_version = PURPLE_MAJOR_VERSION;
+    info.minor_version = PURPLE_MINOR_VERSION;
+    info.type = PURPLE_PLUGIN_PROTOCOL;
+    info.priority = PURPLE_PRIORITY_DEFAULT;
+    info.id = host::text(TEST_PROTOCOL_ID);
+    info.name = host::text(TEST_PROTOCOL_NAME);
+    info.version = host::text("1.0");
+    info.summary = host::text("Test protocol without network");
+    info.description = host::text("Accounts connect at once; buddies report the fixture's status.");
+    info.author = host::text("The Orvane developers");
+    info.homepage = host::text("https://orvane.example.org/");
+    info.extra_info = &protocol_info;
+    return info;
+}();
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
+    plugin->info = &plugin_info;
+    return purple_plugin_register(plugin);
+}
