@@ -28,8 +28,11 @@ $(BUILD)/Makefile: CMakeLists.txt
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Widget tests need a display: the suite runs under a private Xvfb.
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --build $(BUILD) --target install-user

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "host.h"
+
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tree stores, preferences and signals need no display; widgets do.
+    // `make test` runs the suite under Xvfb.
+    gtk_init_check(&argc, &argv);
     return RUN_ALL_TESTS();
 }
