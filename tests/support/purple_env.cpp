@@ -84,12 +84,22 @@ void remove_directory(const std::string &path) {
     if (std::system(command.c_str()) != 0) g_printerr("could not remove %s\n", path.c_str());
 }
 
+// A test binary may start from a seeded profile (prefs.xml, accounts.xml,
+// blist.xml, logs/) whose folder ORVANE_TEST_SEED_DIR names.
+void seed_user_dir() {
+    const char *seed = g_getenv("ORVANE_TEST_SEED_DIR");
+    if (!seed || !*seed) return;
+    std::string command = "cp -a '" + std::string(seed) + "/.' '" + user_directory + "/'";
+    if (std::system(command.c_str()) != 0) g_printerr("could not seed from %s\n", seed);
+}
+
 class CoreEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         gchar *dir = g_dir_make_tmp("orvane-test-XXXXXX", nullptr);
         user_directory = dir;
         g_free(dir);
+        seed_user_dir();
         purple_util_set_user_dir(user_directory.c_str());
         purple_debug_set_enabled(FALSE);
         purple_debug_set_ui_ops(&debug_ops);
