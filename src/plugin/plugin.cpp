@@ -5,6 +5,7 @@
 #include "plugin/catalogue.h"
 #include "plugin/sort_method.h"
 #include "prefs.h"
+#include "ui/settings_panel.h"
 
 namespace orvane {
 namespace {
@@ -32,7 +33,7 @@ GList *plugin_actions(PurplePlugin *, gpointer) noexcept {
 }
 
 PidginPluginUiInfo plugin_ui_info = {
-    .get_config_frame = nullptr,
+    .get_config_frame = get_config_frame,
     .page_num = 0,
     ._pidgin_reserved1 = nullptr,
     ._pidgin_reserved2 = nullptr,

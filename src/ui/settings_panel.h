@@ -1,0 +1,20 @@
+// The panel the host shows for the module in its plug-in dialog: the three
+// criteria with their reverse flags, written to the preferences at each
+// choice, and the account-order hint beside rows set to Account.
+#pragma once
+
+#include "host.h"
+
+namespace orvane {
+
+// Builds a new panel, not yet shown, from the preferences as they are now;
+// building it writes nothing. The host shows it with gtk_widget_show_all
+// and destroys it when its dialog closes.
+GtkWidget *get_config_frame(PurplePlugin *plugin) noexcept;
+
+// Puts `iter` on the first row of the criterion model whose value column
+// holds `value`. FALSE, with nothing else done, for a value no row carries,
+// an empty or null model, or a null iterator.
+gboolean find_criterion_row(GtkTreeModel *model, int value, GtkTreeIter *iter) noexcept;
+
+}  // namespace orvane
