@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "i18n.h"
 
 namespace orvane {
 
@@ -39,16 +40,16 @@ struct CriterionLabel {
 
 // Every criterion with its label, in the settings panel's order.
 inline constexpr CriterionLabel CRITERIA_IN_PANEL_ORDER[] = {
-    {CRITERION_NONE, "(Nothing)"},
-    {CRITERION_LOG_SIZE, "Log Size"},
-    {CRITERION_NAME, "Name"},
-    {CRITERION_LAST_NAME, "Last Name"},
-    {CRITERION_ONLINE, "Online/Offline"},
-    {CRITERION_ONLINE_TIME, "On-/Offline Time"},
-    {CRITERION_PRIORITY, "Priority"},
-    {CRITERION_PROTOCOL, "Protocol"},
-    {CRITERION_ACCOUNT, "Account"},
-    {CRITERION_STATUS, "Status"},
+    {CRITERION_NONE, N_("(Nothing)")},
+    {CRITERION_LOG_SIZE, N_("Log Size")},
+    {CRITERION_NAME, N_("Name")},
+    {CRITERION_LAST_NAME, N_("Last Name")},
+    {CRITERION_ONLINE, N_("Online/Offline")},
+    {CRITERION_ONLINE_TIME, N_("On-/Offline Time")},
+    {CRITERION_PRIORITY, N_("Priority")},
+    {CRITERION_PROTOCOL, N_("Protocol")},
+    {CRITERION_ACCOUNT, N_("Account")},
+    {CRITERION_STATUS, N_("Status")},
 };
 
 struct PriorityLabel {
@@ -58,11 +59,11 @@ struct PriorityLabel {
 
 // The five levels, highest first: the order of the "Set Priority" submenu.
 inline constexpr PriorityLabel PRIORITY_LEVELS[] = {
-    {PRIORITY_VERY_HIGH, "Very High"},
-    {PRIORITY_HIGH, "High"},
-    {PRIORITY_NORMAL, "Normal"},
-    {PRIORITY_LOW, "Low"},
-    {PRIORITY_VERY_LOW, "Very Low"},
+    {PRIORITY_VERY_HIGH, N_("Very High")},
+    {PRIORITY_HIGH, N_("High")},
+    {PRIORITY_NORMAL, N_("Normal")},
+    {PRIORITY_LOW, N_("Low")},
+    {PRIORITY_VERY_LOW, N_("Very Low")},
 };
 
 // The verdict of one criterion: negative when `node` (being placed) goes
