@@ -196,12 +196,14 @@ GtkWidget *get_config_frame(PurplePlugin *) noexcept {
         gtk_table_attach_defaults(cells, info, 2, 3, top, top + 1);
         g_signal_connect_data(info, "clicked", as_callback(show_account_order_info), nullptr, nullptr,
                               GConnectFlags(0));
-        // The table shows its children last-attached first, so the First
-        // row's button is shown after the others: the fix-up run from it
-        // settles all three once the host has shown the panel.
-        if (row == 0)
-            g_signal_connect_data(info, "show", as_callback(update_info_buttons), nullptr, nullptr,
-                                  GConnectFlags(0));
+        // The host shows everything; the fix-up then hides the buttons of
+        // rows that are not Account. The table shows its children
+        // last-attached first, so the run from the First row's button
+        // comes after the others are shown, but only when that button was
+        // hidden: if the host shows the panel again while First is Account,
+        // the other rows' buttons must run it themselves.
+        g_signal_connect_data(info, "show", as_callback(update_info_buttons), nullptr, nullptr,
+                              GConnectFlags(0));
         remember_info_button(row, info);
     }
     return box;
