@@ -10,7 +10,8 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev \
 	pidgin pidgin-dev libpurple-dev libgtk2.0-dev \
 	xvfb xauth xdotool imagemagick x11-apps gettext valgrind
 
-.PHONY: all deps build test demo install uninstall clean
+.PHONY: all deps build test demo install uninstall clean \
+	install-system uninstall-system deb pot update-po
 
 all: build
 
@@ -34,11 +35,40 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
+# For one user: the module into ~/.purple/plugins, the catalogues into
+# ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).
 install: build
 	cmake --build $(BUILD) --target install-user
 
 uninstall:
 	cmake --build $(BUILD) --target uninstall-user
+
+# System-wide, from a build for the prefix /usr: the module into Pidgin's
+# plugin folder, the catalogues into /usr/share/locale.
+SYSTEM_BUILD ?= $(BUILD)-system
+DEB_BUILD ?= $(BUILD)-deb
+
+install-system: deps
+	cmake -S . -B $(SYSTEM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+	cmake --build $(SYSTEM_BUILD) -j $(JOBS)
+	$(SUDO) cmake --install $(SYSTEM_BUILD)
+
+uninstall-system:
+	$(SUDO) cmake --build $(SYSTEM_BUILD) --target uninstall-system
+
+# The Debian package pidgin-orvane_<version>_<arch>.deb in $(DEB_BUILD).
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
+# The catalogue template afresh from the sources, then merged into every
+# translation.
+pot: $(BUILD)/Makefile
+	cmake --build $(BUILD) --target update-pot
+
+update-po: $(BUILD)/Makefile
+	cmake --build $(BUILD) --target update-po
 
 clean:
 	rm -rf $(BUILD)

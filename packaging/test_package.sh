@@ -1,0 +1,116 @@
+#!/bin/bash
+# Usage: test_package.sh SOURCE_DIR WORK_DIR PLUGINDIR
+# Builds the Debian package from a /usr build of SOURCE_DIR, checks its
+# contents and dependencies, installs it, runs the real Pidgin in German on
+# a fresh profile that lists the system module, and removes the package.
+# The system is put back whatever happens; the test is skipped (77) where
+# it would replace something it cannot put back.
+set -u
+src=$1 work=$2 plugindir=$3
+module=$plugindir/orvane.so
+summary="This Plugin allows you to sort your buddy list more flexible than pidgin does."
+mapfile -t langs < <(grep -v '^#' "$src/po/LINGUAS")
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+SUDO=
+if [ "$(id -u)" != 0 ]; then
+    sudo -n true 2>/dev/null || { echo "SKIP: needs root or password-less sudo"; exit 77; }
+    SUDO="sudo -n"
+fi
+if dpkg-query -W -f='${Status}' pidgin-orvane 2>/dev/null | grep -q 'installed'; then
+    echo "SKIP: pidgin-orvane is installed on this machine; not replacing it"; exit 77
+fi
+if [ -e "$module" ] || ls /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo >/dev/null 2>&1; then
+    echo "SKIP: a system install of the module exists (make uninstall-system first)"; exit 77
+fi
+
+installed=0 xvfb_pid= pidgin_pid=
+cleanup() {
+    [ -n "$pidgin_pid" ] && kill -TERM "$pidgin_pid" 2>/dev/null && wait "$pidgin_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [ $installed = 1 ]; then
+        $SUDO dpkg -r pidgin-orvane >/dev/null || echo "could not remove pidgin-orvane"
+    fi
+}
+trap cleanup EXIT
+
+rm -rf "$work" && mkdir -p "$work" || exit 1
+build=$work/build
+{ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+      -DBUILD_TESTING=OFF &&
+  cmake --build "$build" -j "$(nproc)" &&
+  (cd "$build" && cpack -G DEB); } > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "package build"; exit 1; }
+deb=$(ls "$build"/pidgin-orvane_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { fail "no pidgin-orvane_*.deb in $build"; exit 1; }
+echo "built $(basename "$deb")"
+
+# Contents: the module in Pidgin's folder, every catalogue under /usr.
+dpkg -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' > "$work/contents"
+for path in "$module" $(for l in "${langs[@]}"; do echo "/usr/share/locale/$l/LC_MESSAGES/pidgin-orvane.mo"; done); do
+    grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+grep -q '/plugins/orvane.so$\|/\.purple/' "$work/contents" && fail "the package holds the per-user layout"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case $depends in *"pidgin (>= 2.10)"*"pidgin (<< 3)"*) ;; *) fail "Depends lacks the pidgin range" ;; esac
+
+DEBIAN_FRONTEND=noninteractive $SUDO dpkg -i "$deb" > "$work/dpkg.log" 2>&1 && installed=1 ||
+    { cat "$work/dpkg.log"; fail "dpkg -i"; exit 1; }
+[ -f "$module" ] || fail "dpkg -i put no $module"
+
+# The installed module binds the folder its catalogues were installed to.
+grep -q -a /usr/share/locale "$module" || fail "$module does not name /usr/share/locale"
+german=$(LANGUAGE=de LC_ALL=C.UTF-8 gettext -d pidgin-orvane "$summary")
+[ "$german" != "$summary" ] || fail "the installed German catalogue does not translate the summary"
+echo "German summary: $german"
+
+# The real Pidgin, in German, on a fresh profile that lists the system module.
+profile=$work/profile
+mkdir -p "$profile"
+cat > "$profile/prefs.xml" <<PREFS
+<?xml version='1.0' encoding='UTF-8' ?>
+<pref version='1' name='/'>
+ <pref name='pidgin'>
+  <pref name='plugins'>
+   <pref name='loaded' type='pathlist'><item value='$module'/></pref>
+  </pref>
+  <pref name='sound'><pref name='method' type='string' value='none'/></pref>
+  <pref name='docklet'><pref name='show' type='string' value='never'/></pref>
+  <pref name='blist'><pref name='list_visible' type='bool' value='1'/></pref>
+ </pref>
+</pref>
+PREFS
+exec 5> "$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 5>&-
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -1 "$work/display")
+LANGUAGE=de LANG=C.UTF-8 LC_ALL=C.UTF-8 DISPLAY=$display \
+    /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
+pidgin_pid=$!
+# The buddy list window comes up after the saved modules are loaded.
+window=0
+for _ in $(seq 600); do
+    DISPLAY=$display xdotool search --name '^Buddy-Liste$' >/dev/null 2>&1 && { window=1; break; }
+    kill -0 $pidgin_pid 2>/dev/null || break
+    sleep 0.1
+done
+kill -TERM $pidgin_pid 2>/dev/null
+wait $pidgin_pid
+pidgin_status=$?
+pidgin_pid=
+[ $pidgin_status = 0 ] || fail "pidgin exited with status $pidgin_status"
+[ $window = 1 ] || fail "no German buddy list window ('Buddy-Liste') came up"
+grep -q "Loading saved plugin $module" "$work/pidgin.log" || fail "pidgin did not load $module"
+grep -q "Unloading plugin Orvane" "$work/pidgin.log" || fail "pidgin did not have the module loaded"
+# Load made the module's method the active one, remembering the host's.
+grep -q "/plugins/gtk/orvane/old_sort_method changed" "$work/pidgin.log" ||
+    fail "the module did not take the sort method over"
+grep -i 'orvane' "$work/pidgin.log"
+[ $status = 0 ] || cat "$work/pidgin.log"
+
+$SUDO dpkg -r pidgin-orvane > "$work/dpkg.log" 2>&1 && installed=0 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
+[ -e "$module" ] && fail "dpkg -r left $module"
+exit $status
