@@ -5,6 +5,7 @@
 #include "plugin/catalogue.h"
 #include "plugin/sort_method.h"
 #include "prefs.h"
+#include "ui/priority_menu.h"
 #include "ui/settings_panel.h"
 
 namespace orvane {
@@ -17,6 +18,10 @@ gboolean plugin_load(PurplePlugin *plugin) noexcept {
     plugin_handle = plugin;
     register_sort_method();
     activate_sort_method();
+    purple_signal_connect(purple_blist_get_handle(), "blist-node-extended-menu", plugin_handle,
+                          PURPLE_CALLBACK(build_priority_menu), nullptr);
+    purple_signal_connect(pidgin_blist_get_handle(), "drawing-tooltip", plugin_handle,
+                          PURPLE_CALLBACK(append_priority_tooltip), nullptr);
     return TRUE;
 }
 

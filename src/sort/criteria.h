@@ -66,6 +66,13 @@ inline constexpr PriorityLabel PRIORITY_LEVELS[] = {
     {PRIORITY_VERY_LOW, N_("Very Low")},
 };
 
+// The msgid of a level's name; null for a value that names no level.
+constexpr const char *priority_label(int level) {
+    for (const PriorityLabel &entry : PRIORITY_LEVELS)
+        if (entry.level == level) return entry.label.data();
+    return nullptr;
+}
+
 // The verdict of one criterion: negative when `node` (being placed) goes
 // before `other` (the node of an existing row), positive when after, zero
 // when the criterion does not separate them. Any criterion value is

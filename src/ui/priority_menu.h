@@ -1,0 +1,24 @@
+// The "Set Priority" submenu of a contact's, buddy's or chat's context menu
+// and the tooltip line naming its level, both present only while Priority is
+// one of the three sort criteria. The level lives on the very node the host
+// built the menu or tooltip for.
+#pragma once
+
+#include "host.h"
+
+namespace orvane {
+
+// Handler of libpurple's "blist-node-extended-menu": appends the submenu
+// after every entry already in `menu`; the host takes the actions over.
+void build_priority_menu(PurpleBlistNode *node, GList **menu, gpointer data) noexcept;
+
+// Callback of a level entry, called by the host with the menu's node and the
+// entry's data (the level): stores the level and re-sorts the buddy list.
+void set_priority_cb(PurpleBlistNode *node, gpointer level) noexcept;
+
+// Handler of Pidgin's "drawing-tooltip": appends a line naming the node's
+// level unless it is Normal.
+void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean full,
+                             gpointer data) noexcept;
+
+}  // namespace orvane
