@@ -13,6 +13,7 @@
 // a placement of every contact of the group once, or 100,000 comparisons.
 #include <benchmark/benchmark.h>
 #include <glib/gstdio.h>
+#include <valgrind/callgrind.h>
 
 #include <array>
 #include <cstdio>
@@ -199,7 +200,9 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark("place_node_sorted/1000", BM_place_node_sorted)->Arg(c);
 }
 
-// One fixed piece of work, for instruction counts under callgrind.
+// One fixed piece of work, for instruction counts under callgrind: only the
+// loop is instrumented (run with --instr-atstart=no), not the world's
+// building nor the re-sort that setting the criteria makes.
 int sweep(std::string_view what) {
     build_world();
     constexpr std::string_view PLACE = "place:", COMPARE = "compare:";
@@ -211,10 +214,14 @@ int sweep(std::string_view what) {
             std::vector<Placed> rows = sorted_rows();
             GtkTreeIter parent = group_row();
             long visited = 0;
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_TOGGLE_COLLECT;
             for (const Placed &p : rows) {
                 place(p, parent);
                 visited += p.position + 1;
             }
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_STOP_INSTRUMENTATION;
             std::printf("sweep place %s: %zu placements, %ld rows visited\n", config.name.data(),
                         rows.size(), visited);
             return 0;
@@ -225,8 +232,12 @@ int sweep(std::string_view what) {
         std::size_t n = nodes.size();
         constexpr std::size_t CALLS = 100000;
         int sum = 0;
+        CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_TOGGLE_COLLECT;
         for (std::size_t i = 0; i < CALLS; ++i)
             sum += compare_nodes(criterion, FALSE, nodes[i % n], nodes[(i * 7 + 13) % n]) < 0;
+        CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_STOP_INSTRUMENTATION;
         std::printf("sweep compare %d: %zu calls (%d negative)\n", criterion, CALLS, sum);
         return 0;
     }
