@@ -97,6 +97,17 @@ TEST_F(PanelTest, DestroyedButtonsOfTheLivePanelAreSkipped) {
     EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[2]), 1);
 }
 
+// The three combo boxes hold the panel's model; nothing else does, so it
+// goes with the panel.
+TEST_F(PanelTest, ModelGoesWithItsPanel) {
+    Panel panel = open_panel();
+    gpointer model = gtk_combo_box_get_model(GTK_COMBO_BOX(panel.rows[0].combo));
+    g_object_add_weak_pointer(G_OBJECT(model), &model);
+    close_panel(panel);
+    EXPECT_EQ(model, nullptr) << "the criterion model outlived its panel";
+    if (model) g_object_remove_weak_pointer(G_OBJECT(model), &model);
+}
+
 // Unloading the module while its panel and a hint are open writes none of
 // its preferences; both can then go, and a reloaded module builds panels
 // that work.
