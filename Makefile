@@ -8,10 +8,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Debian packages the build, the tests and the demo need.
 PACKAGES := build-essential cmake pkg-config libgtest-dev \
 	pidgin pidgin-dev libpurple-dev libgtk2.0-dev \
-	xvfb xauth xdotool imagemagick x11-apps gettext valgrind
+	xvfb xauth xdotool imagemagick x11-apps gettext valgrind \
+	libbenchmark-dev python3
 
 .PHONY: all deps build test demo install uninstall clean \
-	install-system uninstall-system deb pot update-po
+	install-system uninstall-system deb pot update-po bench
 
 all: build
 
@@ -69,6 +70,19 @@ pot: $(BUILD)/Makefile
 
 update-po: $(BUILD)/Makefile
 	cmake --build $(BUILD) --target update-po
+
+# Figures, not tests: the in-process micro-benchmark, its callgrind
+# instruction counts, then refresh timings inside the real Pidgin under Xvfb
+# (BENCH_ARGS go to scripts/bench_pidgin.py, e.g. --sizes 250,1000 --jobs 4).
+BENCH_BUILD ?= $(BUILD)-bench
+BENCH_ARGS ?=
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
+	$(BENCH_BUILD)/bench/orvane_microbench
+	scripts/bench_callgrind.sh $(BENCH_BUILD)
+	scripts/bench_pidgin.py --build $(BENCH_BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)
