@@ -12,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev \
 	libbenchmark-dev python3
 
 .PHONY: all deps build test demo install uninstall clean \
-	install-system uninstall-system deb pot update-po bench
+	install-system uninstall-system deb pot update-po test-sanitize bench
 
 all: build
 
@@ -35,6 +35,24 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
 
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+# The in-process suites again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any report fails the run. Leaks of the host's
+# own start-up are suppressed in tests/support/lsan.supp, each with its
+# reason. The end-to-end and packaging tests run the real Pidgin, which is
+# not built with the sanitizers, and stay out.
+SANITIZE_BUILD ?= $(BUILD)-asan
+SANITIZE_ENV := PURPLE_LEAKCHECK_HELP=1 \
+	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+SANITIZE_TESTS := -L 'unit|gui|robust' -E '^(install|package|catalogue)\.'
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(SANITIZE_TESTS)
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
 # ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).
