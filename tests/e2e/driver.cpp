@@ -1,0 +1,664 @@
+// A test-only Pidgin module that runs an end-to-end scenario inside the real
+// Pidgin, beside orvane.so. It reads the scenario named by ORVANE_E2E_SCRIPT
+// (see script.h), waits until the buddy-list window exists and every enabled
+// account is connected, runs one command per main-loop turn, writes what it
+// sees to ORVANE_E2E_REPORT, and then quits Pidgin the safe way.
+//
+// Beyond the commands of script.h it drives the host itself:
+//   methods                the host's sort-method ids, in its order
+//   load | unload | cycles N   the Orvane module, as the plug-in dialog does
+//   loaded                 whether Orvane is loaded
+//   refresh                pidgin_blist_refresh, as the host calls it
+//   action LABEL           one of Orvane's plug-in actions
+//   menu NODE              the node's extended menu ("!" marks an entry
+//                          without callback, [..] a submenu)
+//   choose NODE PATH       activates "Submenu/Entry" of that menu
+//   tooltip NODE           the text the "drawing-tooltip" handlers add
+//   panel_open             Orvane's settings panel, through the Plugins
+//                          dialog and its Configure button
+//   panel_state | panel_choose ROW LABEL | panel_toggle ROW
+//   panel_info ROW | panel_close
+//   where NODE             screen position of the node's row
+//   pause NAME             waits until the file REPORT.NAME.go exists
+//   wait_menu | wait_tooltip   waits until a menu or tooltip is on screen
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "script.h"
+
+namespace {
+
+constexpr char ORVANE_ID[] = "gtk-mirelo-orvane";
+
+std::vector<e2e::Command> script;
+std::size_t next_command = 0;
+int ready_ticks = 0;
+std::string report_path;
+
+enum class Outcome { Next, Again };
+
+// --- helpers ---
+
+PurplePlugin *orvane() {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    if (plugin) return plugin;
+    const char *path = g_getenv("ORVANE_E2E_MODULE");
+    return path ? purple_plugin_probe(path) : nullptr;
+}
+
+PidginBuddyList *window() { return pidgin_blist_get_default_gtk_blist(); }
+
+int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
+
+void collect(GtkWidget *widget, GType type, std::vector<GtkWidget *> &found) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) found.push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) {
+        GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList *child = children; child; child = child->next)
+            collect(GTK_WIDGET(child->data), type, found);
+        g_list_free(children);
+    }
+}
+
+std::vector<GtkWidget *> descendants(GtkWidget *root, GType type) {
+    std::vector<GtkWidget *> found;
+    if (root) collect(root, type, found);
+    return found;
+}
+
+std::vector<GtkWidget *> visible_toplevels() {
+    std::vector<GtkWidget *> windows;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *entry = all; entry; entry = entry->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(entry->data))) windows.push_back(GTK_WIDGET(entry->data));
+    g_list_free(all);
+    return windows;
+}
+
+GtkWidget *toplevel_titled(const char *title) {
+    for (GtkWidget *w : visible_toplevels()) {
+        const char *t = gtk_window_get_title(GTK_WINDOW(w));
+        if (t && std::strcmp(t, title) == 0) return w;
+    }
+    return nullptr;
+}
+
+bool find_row(GtkTreeModel *model, GtkTreeIter *parent, PurpleBlistNode *node, GtkTreeIter *out) {
+    GtkTreeIter child;
+    for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
+         more = gtk_tree_model_iter_next(model, &child)) {
+        gpointer held = nullptr;
+        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &held, -1);
+        if (held == node || find_row(model, &child, node, out)) {
+            if (held == node) *out = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- the sort-method registry and the module ---
+
+Outcome methods_cmd(const e2e::Command &) {
+    std::string ids;
+    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (!ids.empty()) ids += ',';
+        ids += method->id;
+    }
+    e2e::report({"methods", ids});
+    return Outcome::Next;
+}
+
+bool load_orvane(const e2e::Command &c) {
+    PurplePlugin *plugin = orvane();
+    if (!plugin) {
+        e2e::report_error(c, "Orvane not found");
+        return false;
+    }
+    if (!purple_plugin_is_loaded(plugin) && !purple_plugin_load(plugin)) {
+        e2e::report_error(c, std::string("load failed: ") + (plugin->error ? plugin->error : ""));
+        return false;
+    }
+    return true;
+}
+
+bool unload_orvane(const e2e::Command &c) {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    if (!plugin || !purple_plugin_is_loaded(plugin)) {
+        e2e::report_error(c, "Orvane not loaded");
+        return false;
+    }
+    if (!purple_plugin_unload(plugin)) {
+        e2e::report_error(c, "unload refused");
+        return false;
+    }
+    return true;
+}
+
+Outcome load_cmd(const e2e::Command &c) {
+    load_orvane(c);
+    return Outcome::Next;
+}
+
+Outcome unload_cmd(const e2e::Command &c) {
+    unload_orvane(c);
+    return Outcome::Next;
+}
+
+Outcome cycles_cmd(const e2e::Command &c) {
+    int cycles = c.words.size() > 1 ? to_int(c.words[1]) : 1;
+    for (int i = 0; i < cycles; ++i)
+        if (!unload_orvane(c) || !load_orvane(c)) break;
+    return Outcome::Next;
+}
+
+Outcome loaded_cmd(const e2e::Command &) {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    e2e::report({"loaded", plugin && purple_plugin_is_loaded(plugin) ? "true" : "false"});
+    return Outcome::Next;
+}
+
+Outcome refresh_cmd(const e2e::Command &) {
+    pidgin_blist_refresh(purple_get_blist());
+    return Outcome::Next;
+}
+
+Outcome action_cmd(const e2e::Command &c) {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    if (!plugin || !purple_plugin_is_loaded(plugin) || !plugin->info->actions) {
+        e2e::report_error(c, "no actions");
+        return Outcome::Next;
+    }
+    GList *actions = plugin->info->actions(plugin, nullptr);
+    bool found = false;
+    std::string labels;
+    for (GList *entry = actions; entry; entry = entry->next) {
+        auto *action = static_cast<PurplePluginAction *>(entry->data);
+        if (!action) continue;
+        labels += std::string(labels.empty() ? "" : ",") + action->label;
+        if (found || c.words[1] != action->label) continue;
+        // The host fills these in before it calls an action.
+        action->plugin = plugin;
+        action->context = nullptr;
+        action->callback(action);
+        found = true;
+    }
+    for (GList *entry = actions; entry; entry = entry->next)
+        if (entry->data) purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
+    g_list_free(actions);
+    if (!found) e2e::report_error(c, "no action " + c.words[1] + " among " + labels);
+    return Outcome::Next;
+}
+
+// --- menu and tooltip ---
+
+void free_menu(GList *menu) {
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *action = static_cast<PurpleMenuAction *>(entry->data);
+        if (!action) continue;
+        free_menu(action->children);
+        action->children = nullptr;
+        purple_menu_action_free(action);
+    }
+    g_list_free(menu);
+}
+
+std::string render_menu(GList *menu) {
+    std::string text;
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *action = static_cast<PurpleMenuAction *>(entry->data);
+        if (!text.empty()) text += ';';
+        if (!action) {
+            text += "-";
+            continue;
+        }
+        if (!action->callback && !action->children) text += '!';
+        text += action->label ? action->label : "";
+        if (action->children) text += "[" + render_menu(action->children) + "]";
+    }
+    return text;
+}
+
+PurpleMenuAction *find_entry(GList *menu, const std::string &path) {
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *action = static_cast<PurpleMenuAction *>(entry->data);
+        if (!action || !action->label || head != action->label) continue;
+        if (slash == std::string::npos) return action;
+        return find_entry(action->children, path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+PurpleBlistNode *node_or_error(const e2e::Command &c) {
+    PurpleBlistNode *node = e2e::find_node(c.words[1]);
+    if (!node) e2e::report_error(c, "no node " + c.words[1]);
+    return node;
+}
+
+Outcome menu_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    if (!node) return Outcome::Next;
+    GList *menu = purple_blist_node_get_extended_menu(node);
+    e2e::report({"menu", c.words[1], render_menu(menu)});
+    free_menu(menu);
+    return Outcome::Next;
+}
+
+Outcome choose_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    if (!node) return Outcome::Next;
+    GList *menu = purple_blist_node_get_extended_menu(node);
+    PurpleMenuAction *action = find_entry(menu, c.words[2]);
+    if (!action || !action->callback)
+        e2e::report_error(c, "no entry to choose: " + c.words[2] + " in " + render_menu(menu));
+    else
+        reinterpret_cast<void (*)(PurpleBlistNode *, gpointer)>(action->callback)(node, action->data);
+    free_menu(menu);
+    return Outcome::Next;
+}
+
+Outcome tooltip_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    if (!node) return Outcome::Next;
+    GString *text = g_string_new("");
+    purple_signal_emit(pidgin_blist_get_handle(), "drawing-tooltip", node, text, TRUE);
+    e2e::report({"tooltip", c.words[1], text->str});
+    g_string_free(text, TRUE);
+    return Outcome::Next;
+}
+
+// --- the settings panel, reached the way the user reaches it ---
+
+GtkWidget *plugin_dialog = nullptr;
+GtkWidget *panel_dialog = nullptr;
+
+void forget_on_destroy(GtkWidget *&slot) {
+    g_object_add_weak_pointer(G_OBJECT(slot), reinterpret_cast<gpointer *>(&slot));
+}
+
+bool select_orvane_row(GtkTreeView *view, PurplePlugin *plugin) {
+    GtkTreeModel *model = gtk_tree_view_get_model(view);
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter))
+        for (int column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
+            if (gtk_tree_model_get_column_type(model, column) != G_TYPE_POINTER) continue;
+            gpointer held = nullptr;
+            gtk_tree_model_get(model, &iter, column, &held, -1);
+            if (held != plugin) continue;
+            gtk_tree_selection_select_iter(gtk_tree_view_get_selection(view), &iter);
+            return true;
+        }
+    return false;
+}
+
+GtkWidget *button_labelled(GtkWidget *root, const char *part) {
+    for (GtkWidget *w : descendants(root, GTK_TYPE_BUTTON)) {
+        const char *label = gtk_button_get_label(GTK_BUTTON(w));
+        if (label && std::strstr(label, part)) return w;
+    }
+    return nullptr;
+}
+
+GtkWidget *window_with_combo() {
+    for (GtkWidget *w : visible_toplevels())
+        if (w != plugin_dialog && !descendants(w, GTK_TYPE_COMBO_BOX).empty()) return w;
+    return nullptr;
+}
+
+Outcome panel_open_cmd(const e2e::Command &c) {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    if (!plugin) {
+        e2e::report_error(c, "Orvane not found");
+        return Outcome::Next;
+    }
+    pidgin_plugin_dialog_show();
+    plugin_dialog = toplevel_titled("Plugins");
+    if (!plugin_dialog) {
+        e2e::report_error(c, "no Plugins dialog");
+        return Outcome::Next;
+    }
+    forget_on_destroy(plugin_dialog);
+    std::vector<GtkWidget *> views = descendants(plugin_dialog, GTK_TYPE_TREE_VIEW);
+    if (views.empty() || !select_orvane_row(GTK_TREE_VIEW(views[0]), plugin)) {
+        e2e::report_error(c, "Orvane not in the Plugins dialog");
+        return Outcome::Next;
+    }
+    GtkWidget *configure = button_labelled(plugin_dialog, "onfigure");
+    if (!configure || !gtk_widget_is_sensitive(configure)) {
+        e2e::report_error(c, "no sensitive Configure button");
+        return Outcome::Next;
+    }
+    gtk_button_clicked(GTK_BUTTON(configure));
+    panel_dialog = window_with_combo();
+    if (!panel_dialog) {
+        e2e::report_error(c, "Configure opened no panel");
+        return Outcome::Next;
+    }
+    forget_on_destroy(panel_dialog);
+    e2e::report({"panel_open", gtk_window_get_title(GTK_WINDOW(panel_dialog)) ?: ""});
+    return Outcome::Next;
+}
+
+// The panel's widgets of one criterion row, by where they sit in its table.
+struct PanelRow {
+    GtkWidget *combo = nullptr, *reverse = nullptr, *info = nullptr;
+};
+
+std::vector<PanelRow> panel_rows() {
+    std::vector<PanelRow> rows(3);
+    for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE)) {
+        GList *children = gtk_container_get_children(GTK_CONTAINER(table));
+        for (GList *entry = children; entry; entry = entry->next) {
+            GtkWidget *child = GTK_WIDGET(entry->data);
+            guint top = 0, left = 0;
+            gtk_container_child_get(GTK_CONTAINER(table), child, "top-attach", &top, "left-attach", &left,
+                                    nullptr);
+            std::size_t row = top / 2;
+            if (row >= rows.size()) continue;
+            if (GTK_IS_COMBO_BOX(child))
+                rows[row].combo = child;
+            else if (GTK_IS_CHECK_BUTTON(child))
+                rows[row].reverse = child;
+            else if (GTK_IS_BUTTON(child) && left == 2)
+                rows[row].info = child;
+        }
+        g_list_free(children);
+    }
+    return rows;
+}
+
+std::string active_label(GtkWidget *combo) {
+    GtkTreeIter iter;
+    if (!combo || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "-";
+    gchar *label = nullptr;
+    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
+    std::string text = label ? label : "";
+    g_free(label);
+    return text;
+}
+
+bool panel_or_error(const e2e::Command &c) {
+    if (!panel_dialog) e2e::report_error(c, "no panel open");
+    return panel_dialog != nullptr;
+}
+
+Outcome panel_state_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    std::vector<PanelRow> rows = panel_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PanelRow &row = rows[i];
+        bool reverse = row.reverse && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.reverse));
+        bool info = row.info && gtk_widget_get_visible(row.info);
+        e2e::report({"panel", std::to_string(i), active_label(row.combo), reverse ? "reverse" : "-",
+                     info ? "info" : "-"});
+    }
+    return Outcome::Next;
+}
+
+Outcome panel_choose_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    std::vector<PanelRow> rows = panel_rows();
+    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
+    GtkWidget *combo = row < rows.size() ? rows[row].combo : nullptr;
+    if (!combo) {
+        e2e::report_error(c, "no combo box in row " + c.words[1]);
+        return Outcome::Next;
+    }
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+        gchar *label = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &label, -1);
+        bool match = label && c.words[2] == label;
+        g_free(label);
+        if (!match) continue;
+        gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
+        return Outcome::Next;
+    }
+    e2e::report_error(c, "no choice " + c.words[2]);
+    return Outcome::Next;
+}
+
+Outcome panel_toggle_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    std::vector<PanelRow> rows = panel_rows();
+    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
+    if (row >= rows.size() || !rows[row].reverse) {
+        e2e::report_error(c, "no check button in row " + c.words[1]);
+        return Outcome::Next;
+    }
+    gtk_button_clicked(GTK_BUTTON(rows[row].reverse));
+    return Outcome::Next;
+}
+
+Outcome panel_info_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    std::vector<PanelRow> rows = panel_rows();
+    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
+    if (row >= rows.size() || !rows[row].info) {
+        e2e::report_error(c, "no info button in row " + c.words[1]);
+        return Outcome::Next;
+    }
+    std::vector<GtkWidget *> before = visible_toplevels();
+    gtk_button_clicked(GTK_BUTTON(rows[row].info));
+    for (GtkWidget *w : visible_toplevels()) {
+        if (!GTK_IS_MESSAGE_DIALOG(w) || std::find(before.begin(), before.end(), w) != before.end()) continue;
+        gchar *text = nullptr, *secondary = nullptr;
+        g_object_get(w, "text", &text, "secondary-text", &secondary, nullptr);
+        const char *title = gtk_window_get_title(GTK_WINDOW(w));
+        e2e::report({"hint", title ? title : "", text ? text : "", secondary ? secondary : ""});
+        g_free(text);
+        g_free(secondary);
+        GtkWidget *dialog = w;
+        forget_on_destroy(dialog);
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+        e2e::report({"hint_closed", dialog ? "false" : "true"});
+        return Outcome::Next;
+    }
+    e2e::report_error(c, "the info button opened no message dialog");
+    return Outcome::Next;
+}
+
+Outcome panel_close_cmd(const e2e::Command &) {
+    if (panel_dialog) gtk_dialog_response(GTK_DIALOG(panel_dialog), GTK_RESPONSE_CLOSE);
+    if (panel_dialog) gtk_widget_destroy(panel_dialog);
+    if (plugin_dialog) gtk_dialog_response(GTK_DIALOG(plugin_dialog), GTK_RESPONSE_CLOSE);
+    return Outcome::Next;
+}
+
+// --- screen positions and waiting, for screenshots ---
+
+Outcome where_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    PidginBuddyList *list = window();
+    if (!node || !list) return Outcome::Next;
+    GtkTreeModel *model = GTK_TREE_MODEL(list->treemodel);
+    GtkTreeIter iter;
+    if (!find_row(model, nullptr, node, &iter)) {
+        e2e::report_error(c, "no row for " + c.words[1]);
+        return Outcome::Next;
+    }
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(list->treeview), path, list->text_column, &cell);
+    gtk_tree_path_free(path);
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(list->treeview)), &x, &y);
+    e2e::report({"where", c.words[1], std::to_string(x + cell.x + 60), std::to_string(y + cell.y + cell.height / 2)});
+    return Outcome::Next;
+}
+
+Outcome pause_cmd(const e2e::Command &c) {
+    static std::size_t announced = static_cast<std::size_t>(-1);
+    if (announced != next_command) {
+        e2e::report({"paused", c.words[1]});
+        announced = next_command;
+    }
+    std::string go = report_path + "." + c.words[1] + ".go";
+    return g_file_test(go.c_str(), G_FILE_TEST_EXISTS) ? Outcome::Next : Outcome::Again;
+}
+
+bool popup_shown(bool menu) {
+    for (GtkWidget *w : visible_toplevels()) {
+        if (gtk_window_get_window_type(GTK_WINDOW(w)) != GTK_WINDOW_POPUP) continue;
+        bool has_menu = !descendants(w, GTK_TYPE_MENU).empty();
+        if (has_menu == menu) return true;
+    }
+    return false;
+}
+
+Outcome wait_menu_cmd(const e2e::Command &) {
+    if (!popup_shown(true)) return Outcome::Again;
+    e2e::report({"menu_shown"});
+    return Outcome::Next;
+}
+
+Outcome wait_tooltip_cmd(const e2e::Command &) {
+    if (!popup_shown(false)) return Outcome::Again;
+    e2e::report({"tooltip_shown"});
+    return Outcome::Next;
+}
+
+Outcome quit_cmd(const e2e::Command &) {
+    next_command = script.size();
+    return Outcome::Next;
+}
+
+struct HostCommand {
+    const char *name;
+    std::size_t words;
+    Outcome (*run)(const e2e::Command &);
+};
+
+constexpr HostCommand HOST_COMMANDS[] = {
+    {"methods", 1, methods_cmd},
+    {"load", 1, load_cmd},
+    {"unload", 1, unload_cmd},
+    {"cycles", 2, cycles_cmd},
+    {"loaded", 1, loaded_cmd},
+    {"refresh", 1, refresh_cmd},
+    {"action", 2, action_cmd},
+    {"menu", 2, menu_cmd},
+    {"choose", 3, choose_cmd},
+    {"tooltip", 2, tooltip_cmd},
+    {"panel_open", 1, panel_open_cmd},
+    {"panel_state", 1, panel_state_cmd},
+    {"panel_choose", 3, panel_choose_cmd},
+    {"panel_toggle", 2, panel_toggle_cmd},
+    {"panel_info", 2, panel_info_cmd},
+    {"panel_close", 1, panel_close_cmd},
+    {"where", 2, where_cmd},
+    {"pause", 2, pause_cmd},
+    {"wait_menu", 1, wait_menu_cmd},
+    {"wait_tooltip", 1, wait_tooltip_cmd},
+    {"quit", 1, quit_cmd},
+};
+
+Outcome run(const e2e::Command &command) {
+    if (e2e::run_common(command)) return Outcome::Next;
+    for (const HostCommand &host_command : HOST_COMMANDS) {
+        if (command.words[0] != host_command.name) continue;
+        if (command.words.size() < host_command.words) {
+            e2e::report_error(command, "too few words");
+            return Outcome::Next;
+        }
+        return host_command.run(command);
+    }
+    e2e::report_error(command, "unknown command");
+    return Outcome::Next;
+}
+
+// --- stepping ---
+
+gboolean step_cb(gpointer) noexcept;
+
+// After everything pending, redraws and tree validation included.
+void schedule_step() { g_idle_add_full(G_PRIORITY_LOW, step_cb, nullptr, nullptr); }
+
+gboolean retry_cb(gpointer) noexcept {
+    schedule_step();
+    return FALSE;
+}
+
+gboolean step_cb(gpointer) noexcept {
+    if (next_command >= script.size()) {
+        e2e::report({"done"});
+        e2e::close_report();
+        // Quitting from inside a module's own call would unload it under
+        // its feet.
+        purple_timeout_add(0, purple_core_quit_cb, nullptr);
+        return FALSE;
+    }
+    if (run(script[next_command]) == Outcome::Again) {
+        purple_timeout_add(20, retry_cb, nullptr);
+        return FALSE;
+    }
+    ++next_command;
+    schedule_step();
+    return FALSE;
+}
+
+bool ready() {
+    if (!window() || !window()->treemodel) return false;
+    for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next) {
+        auto *account = static_cast<PurpleAccount *>(entry->data);
+        if (purple_account_get_enabled(account, PIDGIN_UI) && !purple_account_is_connected(account))
+            return false;
+    }
+    return true;
+}
+
+// Starts once the window exists and the accounts have been connected for a
+// few turns, so that the statuses reported at login have all been placed.
+gboolean wait_ready_cb(gpointer) noexcept {
+    ready_ticks = ready() ? ready_ticks + 1 : 0;
+    if (ready_ticks < 3) return TRUE;
+    e2e::report({"ready"});
+    schedule_step();
+    return FALSE;
+}
+
+gboolean plugin_load(PurplePlugin *) noexcept {
+    const char *path = g_getenv("ORVANE_E2E_REPORT");
+    if (!path) return FALSE;
+    report_path = path;
+    e2e::open_report(path);
+    script = e2e::read_script(g_getenv("ORVANE_E2E_SCRIPT"));
+    purple_timeout_add(20, wait_ready_cb, nullptr);
+    return TRUE;
+}
+
+PurplePluginInfo plugin_info = [] {
+    PurplePluginInfo info{};
+    info.magic = PURPLE_PLUGIN_MAGIC;
+    info.major_version = PURPLE_MAJOR_VERSION;
+    info.minor_version = PURPLE_MINOR_VERSION;
+    info.type = PURPLE_PLUGIN_STANDARD;
+    info.ui_requirement = host::text(PIDGIN_UI);
+    info.priority = PURPLE_PRIORITY_DEFAULT;
+    info.id = host::text("gtk-orvane-e2e-driver");
+    info.name = host::text("Orvane end-to-end driver");
+    info.version = host::text("1.0");
+    info.summary = host::text("Runs an end-to-end scenario (test only)");
+    info.description = host::text("Runs the scenario of ORVANE_E2E_SCRIPT, reports, then quits.");
+    info.author = host::text("The Orvane developers");
+    info.homepage = host::text("https://orvane.example.org/");
+    info.load = plugin_load;
+    return info;
+}();
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
+    plugin->info = &plugin_info;
+    return purple_plugin_register(plugin);
+}

@@ -1,0 +1,55 @@
+// The scenario language shared by the driver module inside the real Pidgin
+// and the in-process probe that runs the same scenario on the stand-in.
+//
+// A scenario is a text file, one command a line, its words split the way a
+// shell splits them; '#' starts a comment line. Each command writes zero or
+// more report lines, tab-separated, that the runner reads back:
+//   rows  <tag> <group> <label,label,...>   the rows under a group's row
+//   pref  <name> <value>
+//   arrows <text> <what pidgin_make_pretty_arrows makes of it>
+//   error <line> <message>                  a command that could not run
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace e2e {
+
+using Words = std::vector<std::string>;
+
+// The report file; every line is flushed at once so that a crash leaves
+// what came before it.
+void open_report(const char *path);
+void close_report();
+void report(const std::vector<std::string> &fields);
+
+// The scenario, parsed; a line that does not parse is reported and skipped.
+struct Command {
+    int line;
+    Words words;
+};
+std::vector<Command> read_script(const char *path);
+
+// How a row is named in the report: a contact by its alias, a chat by its
+// name with '#' before it, a group or buddy by its name.
+std::string node_label(PurpleBlistNode *node);
+
+// Finds "group:NAME", "buddy:NAME", "contact:NAME" (the contact of that
+// buddy) or "chat:NAME"; nullptr when there is none.
+PurpleBlistNode *find_node(const std::string &spec);
+PurpleAccount *find_account(const std::string &username);
+
+// The row order of every group, read from the host's tree store.
+void report_rows(const std::string &tag);
+
+// Runs a command that needs nothing but libpurple and the tree store; false
+// when the command is not one of those.
+bool run_common(const Command &command);
+
+// Reports a command that failed.
+void report_error(const Command &command, const std::string &message);
+
+}  // namespace e2e
