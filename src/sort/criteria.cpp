@@ -40,9 +40,11 @@ const char *display_name(PurpleBlistNode *node) {
     switch (kind_of(node)) {
     case PURPLE_BLIST_CONTACT_NODE: {
         PurpleContact *contact = PURPLE_CONTACT(node);
-        // Without buddies the host's alias lookup falls through to a missing
-        // buddy; the contact's own alias is all it could answer then.
-        if (!purple_contact_get_priority_buddy(contact)) return contact->alias;
+        // The host answers with the contact's own alias before it looks for
+        // a buddy; without one it falls through to the priority buddy, and
+        // without buddies to a missing one. Asked only then, the priority
+        // buddy is not looked up twice for every row walked.
+        if (!contact->alias && !purple_contact_get_priority_buddy(contact)) return nullptr;
         return purple_contact_get_alias(contact);
     }
     case PURPLE_BLIST_CHAT_NODE:

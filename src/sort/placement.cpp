@@ -39,10 +39,14 @@ bool goes_before(PurpleBlistNode *node, PurpleBlistNode *row_node) {
     return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(row_node);
 }
 
-PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row, raii::Value &value) {
-    value.reset();
-    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
-    return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
+// The row's node. The column holds a plain pointer: the value is done with
+// once the pointer is out, so it needs no holder and no check per row.
+PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) {
+    GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, &value);
+    auto *row_node = static_cast<PurpleBlistNode *>(g_value_get_pointer(&value));
+    g_value_unset(&value);
+    return row_node;
 }
 
 }  // namespace
@@ -64,9 +68,8 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
         return;
     }
 
-    raii::Value value;
     do {
-        if (!goes_before(node, node_of_row(model, &row, value))) continue;
+        if (!goes_before(node, node_of_row(model, &row))) continue;
         if (current_row) {
             gtk_tree_store_move_before(store, current_row, &row);
             *out_row = *current_row;
