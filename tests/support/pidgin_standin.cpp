@@ -254,6 +254,24 @@ int row_count() { return count_below(GTK_TREE_MODEL(store()), nullptr); }
 
 void update(PurpleBlistNode *node) { update_node(node); }
 
+GtkTreeStore *tree_store() { return store(); }
+
+bool iter_of(PurpleBlistNode *node, GtkTreeIter *iter) { return node && row_of(node, iter); }
+
+GtkTreeIter group_row(PurpleGroup *group) {
+    place_group(PURPLE_BLIST_NODE(group));
+    GtkTreeIter iter;
+    row_of(PURPLE_BLIST_NODE(group), &iter);
+    return iter;
+}
+
+void store_row(PurpleBlistNode *node, GtkTreeIter *iter) { remember_row(node, iter); }
+
+void apply_sort_type() {
+    pidgin_blist_sort_method_set(purple_prefs_get_string("/pidgin/blist/sort_type"));
+    if (!active) pidgin_blist_sort_method_set("none");
+}
+
 void clear_store() {
     for (PurpleBlistNode *node = purple_blist_get_root(); node;
          node = purple_blist_node_next(node, TRUE))

@@ -24,6 +24,11 @@ void register_signals();
 // Declares the /pidgin preferences the module reads, as Pidgin does.
 void declare_host_prefs();
 
+// What Pidgin does once its own methods are registered, after the saved
+// modules have loaded: switches to the stored "/pidgin/blist/sort_type",
+// or to "none" when no method of that id is registered and none is active.
+void apply_sort_type();
+
 // The id of the method the host is using now ("" before any).
 std::string active_method();
 // Set when the active method was unregistered: the real host would call
@@ -44,6 +49,16 @@ int row_count();
 
 // Places one node the way Pidgin does on an update.
 void update(PurpleBlistNode *node);
+
+// The window record's tree store, and a node's row in it (false when the
+// node has none).
+GtkTreeStore *tree_store();
+bool iter_of(PurpleBlistNode *node, GtkTreeIter *iter);
+// A group's row, made (empty) when the group has none yet.
+GtkTreeIter group_row(PurpleGroup *group);
+// What Pidgin does with the out row after a sort method returns: points
+// the node's row reference at it and stores the node in NODE_COLUMN.
+void store_row(PurpleBlistNode *node, GtkTreeIter *iter);
 
 // Drops every row and forgets every node's row, as a freshly built window.
 void clear_store();

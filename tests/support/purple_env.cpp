@@ -8,6 +8,13 @@
 
 #include "pidgin_standin.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVANE_LEAK_CHECK() __lsan_do_leak_check()
+#else
+#define ORVANE_LEAK_CHECK() ((void)0)
+#endif
+
 namespace testenv {
 namespace {
 
@@ -111,12 +118,17 @@ public:
         standin::register_signals();
         purple_set_blist(purple_blist_new());
         purple_blist_load();
+        standin::apply_sort_type();
         // libpurple's and our own g_return_if_fail must fail the test.
         g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
     }
     void TearDown() override {
         if (loaded_module) unload_module();
         clear_world();
+        // Leaks are looked for while every module is still mapped, so that
+        // the frames of the module and of the protocols have names; what
+        // libpurple still holds is reachable now and freed by its quit.
+        ORVANE_LEAK_CHECK();
         purple_core_quit();
         remove_directory(user_directory);
     }
@@ -165,7 +177,7 @@ void connect_account(PurpleAccount *account) {
 
 void disconnect_account(PurpleAccount *account) {
     purple_account_set_enabled(account, "gtk-gaim", FALSE);
-    purple_account_disconnect(account);
+    if (!purple_account_is_disconnected(account)) purple_account_disconnect(account);
 }
 
 PurpleGroup *add_group(const char *name) {
@@ -201,6 +213,21 @@ void set_status(PurpleBuddy *buddy, const char *status_id, time_t login) {
     purple_prpl_got_user_status(account, purple_buddy_get_name(buddy), status_id, nullptr);
 }
 
+void write_log(PurpleAccount *account, const char *name, PurpleLogType type, std::size_t bytes,
+               int index) {
+    gchar *dir = purple_log_get_log_dir(type, name, account);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_EQ(g_mkdir_with_parents(dir, 0700), 0) << dir;
+    // The loggers count only files named by a date-time stamp.
+    gchar *file_name = g_strdup_printf("2024-01-%02d.120000+0000UTC.txt", index + 1);
+    gchar *path = g_build_filename(dir, file_name, nullptr);
+    std::string contents(bytes, 'x');
+    EXPECT_TRUE(g_file_set_contents(path, contents.data(), static_cast<gssize>(bytes), nullptr)) << path;
+    g_free(path);
+    g_free(file_name);
+    g_free(dir);
+}
+
 PurpleBuddy *first_buddy(PurpleContact *contact) {
     for (PurpleBlistNode *child = PURPLE_BLIST_NODE(contact)->child; child; child = child->next)
         if (PURPLE_BLIST_NODE_IS_BUDDY(child)) return PURPLE_BUDDY(child);
@@ -223,7 +250,9 @@ void clear_world() {
     for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next)
         accounts.push_back(static_cast<PurpleAccount *>(entry->data));
     for (PurpleAccount *account : accounts) {
-        purple_account_disconnect(account);
+        // libpurple raises a critical for disconnecting an account that is
+        // not connected (e.g. one added with connect = false).
+        if (!purple_account_is_disconnected(account)) purple_account_disconnect(account);
         purple_accounts_delete(account);
     }
     standin::clear_store();

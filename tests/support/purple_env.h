@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -37,6 +38,14 @@ PurpleChat *add_chat(PurpleGroup *group, PurpleAccount *account, const char *roo
 // Reports a buddy's status ("available", "away", "offline") as the
 // protocol would, with an optional login time.
 void set_status(PurpleBuddy *buddy, const char *status_id, time_t login = 0);
+
+// Writes a log file of `bytes` bytes into the folder where libpurple's
+// loggers look for the logs of `name` on `account`. libpurple caches the
+// total per (name, account) at the first size lookup and keeps it for the
+// life of the process: write before that, and use names no other test
+// looks up. `index` tells several files of one conversation apart.
+void write_log(PurpleAccount *account, const char *name, PurpleLogType type, std::size_t bytes,
+               int index = 0);
 
 // The first buddy of a contact.
 PurpleBuddy *first_buddy(PurpleContact *contact);
