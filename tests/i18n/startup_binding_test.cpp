@@ -6,6 +6,7 @@
 #include <libintl.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ constexpr BindingCase CASES[] = {
     {"BuiltModuleNoUserCatalogue", "de", UserCatalogue::NONE, "de", Module::BUILT, Bound::PREFIX,
      Texts::PREFIX_IF_INSTALLED},
 };
+
+void PrintTo(const BindingCase &binding, std::ostream *out) { *out << binding.name; }
 
 const BindingCase *find_case(const char *name) {
     for (const BindingCase &binding : CASES)
@@ -136,6 +139,9 @@ TEST_P(StartupBinding, BindsAndTranslatesTheDescriptor) {
     envp = g_environ_setenv(envp, "LANG", "C.UTF-8", TRUE);
     envp = g_environ_setenv(envp, "LC_ALL", "C.UTF-8", TRUE);
     envp = g_environ_unsetenv(envp, "ORVANE_TEST_SEED_DIR");
+    // Under the sanitizers a double free aborts the child and a leaked path
+    // fails its exit.
+    envp = g_environ_setenv(envp, "LSAN_OPTIONS", ORVANE_LSAN_OPTIONS, TRUE);
     gchar *out = nullptr, *err = nullptr;
     gint wait_status = 0;
     GError *error = nullptr;
