@@ -49,8 +49,8 @@ GCallback as_callback(Function *function) noexcept {
 void update_info_buttons(GtkWidget * = nullptr, gpointer = nullptr) noexcept {
     for (std::size_t row = 0; row < std::size(info_buttons); ++row) {
         bool account = purple_prefs_get_int(CRITERION_PREFS[row].criterion) == CRITERION_ACCOUNT;
-        // Read anew each time: showing the First row's button runs this
-        // once more from inside.
+        // Null once its panel is gone. Read anew for each row: showing a
+        // hidden button runs this once more from inside.
         GtkWidget *button = info_buttons[row];
         if (!button) continue;
         if (account)
