@@ -12,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev \
 	libbenchmark-dev python3
 
 .PHONY: all deps build test demo install uninstall clean \
-	install-system uninstall-system deb pot update-po test-sanitize bench
+	install-system uninstall-system deb pot update-po test-sanitize bench screenshots
 
 all: build
 
@@ -101,6 +101,17 @@ bench: deps
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
 	scripts/bench_pidgin.py --build $(BENCH_BUILD) $(BENCH_ARGS)
+
+# The real Pidgin with the module on a throwaway demo profile: with a
+# display its window opens; without one it runs under Xvfb, saves a
+# screenshot to $(BUILD)/demo and prints the sorted groups.
+demo: build
+	scripts/orvane_demo.py demo --build $(BUILD)
+
+# Real screenshots under Xvfb into docs/: the sorted buddy list, the
+# settings panel, the priority submenu and a tooltip.
+screenshots: build
+	scripts/orvane_demo.py screenshots --build $(BUILD) --out docs
 
 clean:
 	rm -rf $(BUILD)

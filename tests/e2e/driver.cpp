@@ -20,7 +20,12 @@
 //   panel_info ROW | panel_close
 //   where NODE             screen position of the node's row
 //   pause NAME             waits until the file REPORT.NAME.go exists
-//   wait_menu | wait_tooltip   waits until a menu or tooltip is on screen
+//   wait_seconds N         lets N seconds pass (for pictures only: the
+//                          host shows its sign-on arrows for 10 s)
+//   where_item LABEL       screen position of a menu item on screen
+//   xid TITLE              the X window id of a visible window, by title
+//   wait_menu [N] | wait_tooltip   waits until N menus (1) or a tooltip
+//                          are on screen
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +34,8 @@
 
 #include "host.h"
 #include "script.h"
+
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -507,24 +514,62 @@ Outcome pause_cmd(const e2e::Command &c) {
     return g_file_test(go.c_str(), G_FILE_TEST_EXISTS) ? Outcome::Next : Outcome::Again;
 }
 
-bool popup_shown(bool menu) {
+int popups_shown(bool menu) {
+    int count = 0;
     for (GtkWidget *w : visible_toplevels()) {
         if (gtk_window_get_window_type(GTK_WINDOW(w)) != GTK_WINDOW_POPUP) continue;
         bool has_menu = !descendants(w, GTK_TYPE_MENU).empty();
-        if (has_menu == menu) return true;
+        if (has_menu == menu) ++count;
     }
-    return false;
+    return count;
 }
 
-Outcome wait_menu_cmd(const e2e::Command &) {
-    if (!popup_shown(true)) return Outcome::Again;
+Outcome wait_menu_cmd(const e2e::Command &c) {
+    int wanted = c.words.size() > 1 ? to_int(c.words[1]) : 1;
+    if (popups_shown(true) < wanted) return Outcome::Again;
     e2e::report({"menu_shown"});
     return Outcome::Next;
 }
 
+Outcome where_item_cmd(const e2e::Command &c) {
+    for (GtkWidget *w : visible_toplevels())
+        for (GtkWidget *item : descendants(w, GTK_TYPE_MENU_ITEM)) {
+            GtkWidget *label = gtk_bin_get_child(GTK_BIN(item));
+            if (!GTK_IS_LABEL(label) || c.words[1] != gtk_label_get_text(GTK_LABEL(label))) continue;
+            if (!gtk_widget_get_visible(item) || !gtk_widget_get_window(item)) continue;
+            gint x = 0, y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
+            GtkAllocation box;
+            gtk_widget_get_allocation(item, &box);
+            e2e::report({"where", c.words[1], std::to_string(x + box.x + box.width / 2),
+                         std::to_string(y + box.y + box.height / 2)});
+            return Outcome::Next;
+        }
+    e2e::report_error(c, "no menu item " + c.words[1]);
+    return Outcome::Next;
+}
+
+Outcome xid_cmd(const e2e::Command &c) {
+    GtkWidget *w = toplevel_titled(c.words[1].c_str());
+    if (!w || !gtk_widget_get_window(w)) {
+        e2e::report_error(c, "no window " + c.words[1]);
+        return Outcome::Next;
+    }
+    e2e::report({"xid", c.words[1], std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(w)))});
+    return Outcome::Next;
+}
+
 Outcome wait_tooltip_cmd(const e2e::Command &) {
-    if (!popup_shown(false)) return Outcome::Again;
+    if (!popups_shown(false)) return Outcome::Again;
     e2e::report({"tooltip_shown"});
+    return Outcome::Next;
+}
+
+Outcome wait_seconds_cmd(const e2e::Command &c) {
+    static gint64 until = 0;
+    if (!until) until = g_get_monotonic_time() + G_USEC_PER_SEC * to_int(c.words[1]);
+    if (g_get_monotonic_time() < until) return Outcome::Again;
+    until = 0;
     return Outcome::Next;
 }
 
@@ -559,6 +604,9 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"where", 2, where_cmd},
     {"pause", 2, pause_cmd},
     {"wait_menu", 1, wait_menu_cmd},
+    {"where_item", 2, where_item_cmd},
+    {"wait_seconds", 2, wait_seconds_cmd},
+    {"xid", 2, xid_cmd},
     {"wait_tooltip", 1, wait_tooltip_cmd},
     {"quit", 1, quit_cmd},
 };

@@ -125,12 +125,13 @@ def base_prefs(paths, at_startup=("module", "driver")):
     }
 
 
-def seed_profile(directory, prefs, protocols):
+def seed_profile(directory, prefs, protocols, world=WORLD):
+    """A profile from a world folder: accounts.xml, blist.xml, logs.txt."""
     for name in ("accounts.xml", "blist.xml"):
-        shutil.copy(os.path.join(WORLD, name), directory)
+        shutil.copy(os.path.join(world, name), directory)
     with open(os.path.join(directory, "prefs.xml"), "w") as f:
         f.write(prefs_xml(prefs))
-    with open(os.path.join(WORLD, "logs.txt")) as f:
+    with open(os.path.join(world, "logs.txt")) as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
@@ -151,7 +152,7 @@ def seed_profile(directory, prefs, protocols):
 def start_xvfb():
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                             "-nolisten", "tcp", "-br"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as f:

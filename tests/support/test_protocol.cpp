@@ -2,7 +2,12 @@
 // without any network, and report the status, login time and idle time that
 // each buddy carries in its node settings ("orvanetest-status" = available,
 // away or offline; "orvanetest-login" and "orvanetest-idle" in seconds since
-// the epoch). Built twice, as two protocols, from this one file.
+// the epoch, or before now when negative). "orvanetest-seen" (seconds before
+// now) gives an offline buddy the host's "last_seen", so that a profile
+// written once shows plausible times. Built twice, as two protocols, from
+// this one file.
+#include <ctime>
+
 #include "host.h"
 
 #ifndef TEST_PROTOCOL_ID
@@ -24,17 +29,21 @@ GList *status_types(PurpleAccount *) noexcept {
     return types;
 }
 
+time_t when(int stored) { return stored < 0 ? time(nullptr) + stored : stored; }
+
 // Reports what the fixture says of one buddy.
 void report_buddy(PurpleAccount *account, PurpleBuddy *buddy) {
     auto *node = PURPLE_BLIST_NODE(buddy);
     const char *name = purple_buddy_get_name(buddy);
+    int seen = purple_blist_node_get_int(node, "orvanetest-seen");
+    if (seen) purple_blist_node_set_int(node, "last_seen", static_cast<int>(time(nullptr)) - seen);
     const char *status = purple_blist_node_get_string(node, "orvanetest-status");
     if (!status || !*status) return;
     int login = purple_blist_node_get_int(node, "orvanetest-login");
-    if (login) purple_prpl_got_user_login_time(account, name, login);
+    if (login) purple_prpl_got_user_login_time(account, name, when(login));
     purple_prpl_got_user_status(account, name, status, nullptr);
     int idle = purple_blist_node_get_int(node, "orvanetest-idle");
-    if (idle) purple_prpl_got_user_idle(account, name, TRUE, idle);
+    if (idle) purple_prpl_got_user_idle(account, name, TRUE, when(idle));
 }
 
 void login(PurpleAccount *account) noexcept {
