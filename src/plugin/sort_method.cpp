@@ -14,13 +14,15 @@ constexpr char NO_SORTING_ID[] = "none";
 
 bool is_module_id(const char *id) { return purple_utf8_strcasecmp(id, SORT_METHOD_ID) == 0; }
 
-// Whether the host offers a method of this id right now.
-bool host_has_method(const char *id) {
+// The id under which the host offers the method remembered as `id` right
+// now, or null. The host looks ids up letter for letter, so the remembered
+// text in another letter case is given back as the host spells it.
+const char *registered_id(const char *id) {
     for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
         auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
-        if (method && method->id && purple_utf8_strcasecmp(method->id, id) == 0) return true;
+        if (method && method->id && purple_utf8_strcasecmp(method->id, id) == 0) return method->id;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -49,8 +51,10 @@ void deactivate_sort_method() {
         const char *old = purple_prefs_get_string(PREF_OLD_SORT_METHOD);
         // The host keeps its active method when told to switch to an id it
         // does not have; that method is ours and is about to go.
-        bool usable = purple_utf8_strcasecmp(old, "") != 0 && !is_module_id(old) && host_has_method(old);
-        purple_prefs_set_string(HOST_PREF_SORT_TYPE, usable ? old : NO_SORTING_ID);
+        const char *back = purple_utf8_strcasecmp(old, "") != 0 && !is_module_id(old)
+                               ? registered_id(old)
+                               : nullptr;
+        purple_prefs_set_string(HOST_PREF_SORT_TYPE, back ? back : NO_SORTING_ID);
     }
     pidgin_blist_sort_method_unreg(SORT_METHOD_ID);
 }

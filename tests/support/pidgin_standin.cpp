@@ -108,6 +108,9 @@ void place_group(PurpleBlistNode *group) {
 void place(PurpleBlistNode *node) {
     EXPECT_FALSE(withdrawn) << "the host would call a withdrawn sort method here";
     if (withdrawn || !active) return;
+    // A contact moved to another group was removed from the window first,
+    // record and all; like Pidgin, its next update gives it a new record.
+    if (!node->ui_data) node->ui_data = g_new0(host::NodeUi, 1);
     place_group(node->parent);
     GtkTreeIter group_iter, cur, out;
     row_of(node->parent, &group_iter);
@@ -116,8 +119,14 @@ void place(PurpleBlistNode *node) {
     remember_row(node, &out);
 }
 
+void new_node(PurpleBlistNode *node);
+
 void update_node(PurpleBlistNode *node) {
     if (!window || !node) return;
+    // libpurple moves a node by removing it from the UI (which frees the UI
+    // record) and updating it again; Pidgin makes a fresh record then.
+    new_node(node);
+    if (node->parent) new_node(node->parent);
     switch (purple_blist_node_get_type(node)) {
     case PURPLE_BLIST_BUDDY_NODE:
         update_node(node->parent);
@@ -253,6 +262,11 @@ int count_below(GtkTreeModel *model, GtkTreeIter *parent) {
 int row_count() { return count_below(GTK_TREE_MODEL(store()), nullptr); }
 
 void update(PurpleBlistNode *node) { update_node(node); }
+
+void place_unsorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent,
+                    GtkTreeIter *current, GtkTreeIter *out) {
+    sort_none(node, list, parent, current, out);
+}
 
 GtkTreeStore *tree_store() { return store(); }
 

@@ -29,6 +29,11 @@ void declare_host_prefs();
 // or to "none" when no method of that id is registered and none is active.
 void apply_sort_type();
 
+// The host's placement without sorting ("none"), for a method that another
+// module offers in a test.
+void place_unsorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent,
+                    GtkTreeIter *current, GtkTreeIter *out);
+
 // The id of the method the host is using now ("" before any).
 std::string active_method();
 // Set when the active method was unregistered: the real host would call

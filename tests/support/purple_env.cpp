@@ -146,6 +146,12 @@ PurplePlugin *find_or_probe_module() {
 
 const std::string &user_dir() { return user_directory; }
 
+PurplePlugin *probe_module() {
+    PurplePlugin *plugin = find_or_probe_module();
+    EXPECT_NE(plugin, nullptr) << "could not probe " << ORVANE_MODULE_PATH;
+    return plugin;
+}
+
 PurplePlugin *load_module() {
     PurplePlugin *plugin = find_or_probe_module();
     EXPECT_NE(plugin, nullptr) << "could not probe " << ORVANE_MODULE_PATH;

@@ -16,6 +16,8 @@ namespace testenv {
 const std::string &user_dir();
 
 // The module, probed and loaded as Pidgin does; unload_module() undoes it.
+// probe_module() only probes it (its start-up runs once per process).
+PurplePlugin *probe_module();
 PurplePlugin *load_module();
 void unload_module();
 PurplePlugin *module();
