@@ -13,18 +13,6 @@
 #include "pidgin_standin.h"
 #include "purple_env.h"
 
-#ifdef __SANITIZE_ADDRESS__
-// A menu action the module leaks must fail this binary under the sanitizer
-// build, so the start-up allocations that libpurple and GLib keep until exit
-// (core init with its protocol and SSL modules, GLib's constructors) are
-// set aside; the full stacks are what lets the set-aside match.
-extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:purple_core_init\n"
-           "leak:_dl_init\n";
-}
-#endif
-
 namespace {
 
 constexpr char SETTING[] = "orvane_method_priority";
