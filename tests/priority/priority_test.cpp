@@ -355,17 +355,24 @@ TEST_F(PriorityTest, ContactNodeKeepsItsOwnSetting) {
     EXPECT_EQ(stored(buddy), 2);
 }
 
-TEST_F(PriorityTest, ChoosingForTheBuddyOfACollapsedContactMovesTheContact) {
+// A level chosen on an expanded contact's own node stays on that node and
+// leaves the contact where it is: the list sorts a contact by its priority
+// buddy, the node whose menu Pidgin shows for a collapsed contact.
+TEST_F(PriorityTest, ContactMovesByItsPriorityBuddysLevel) {
     set_criteria(PRIORITY, 0, 0);
-    PurpleContact *first = testenv::add_contact(group, account, {"amy"});
-    PurpleContact *second = testenv::add_contact(group, account, {"bob"});
+    testenv::add_contact(group, account, {"amy"});
+    testenv::add_contact(group, account, {"bob"});
     pidgin_blist_refresh(purple_get_blist());
-    std::vector<PurpleBlistNode *> rows = standin::rows_of(group);
-    ASSERT_EQ(rows.size(), 2u);
-    PurpleBlistNode *lower = rows[1];
-    PurpleBlistNode *upper = rows[0];
-    PurpleBlistNode *buddy = PURPLE_BLIST_NODE(
-        testenv::first_buddy(PURPLE_CONTACT(lower == PURPLE_BLIST_NODE(first) ? first : second)));
+    const std::vector<PurpleBlistNode *> before = standin::rows_of(group);
+    ASSERT_EQ(before.size(), 2u);
+    PurpleBlistNode *upper = before[0], *lower = before[1];
+    {
+        Menu menu(lower);
+        choose(lower, menu.level("Very High"));
+    }
+    EXPECT_EQ(stored(lower), 5);
+    EXPECT_EQ(standin::rows_of(group), before);
+    PurpleBlistNode *buddy = PURPLE_BLIST_NODE(testenv::first_buddy(PURPLE_CONTACT(lower)));
     {
         Menu menu(buddy);
         choose(buddy, menu.level("High"));
