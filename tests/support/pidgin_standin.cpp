@@ -283,7 +283,6 @@ void store_row(PurpleBlistNode *node, GtkTreeIter *iter) { remember_row(node, it
 
 void apply_sort_type() {
     pidgin_blist_sort_method_set(purple_prefs_get_string("/pidgin/blist/sort_type"));
-    if (!active) pidgin_blist_sort_method_set("none");
 }
 
 void clear_store() {
@@ -335,20 +334,28 @@ void pidgin_blist_sort_method_unreg(const char *id) {
     }
 }
 
-// Switches to a registered method and re-sorts; an unknown id changes
-// nothing.
+// As Pidgin 2.14 does it (read from its code): the id is looked up letter
+// for letter; an unknown id keeps the active method, or falls back to "none"
+// when none is active; the list is redrawn either way, from scratch for
+// "none".
 void pidgin_blist_sort_method_set(const char *id) {
-    for (GList *entry = standin::methods; entry; entry = entry->next) {
+    if (!id) id = "none";
+    PidginBlistSortMethod *found = nullptr;
+    for (GList *entry = standin::methods; entry && !found; entry = entry->next) {
         auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
-        if (id && std::strcmp(method->id, id) == 0) {
-            standin::active = method;
-            standin::active_id = method->id;
-            standin::withdrawn = false;
-            pidgin_blist_refresh(purple_get_blist());
-            standin::refreshes--;  // a switch is not a refresh the module asked for
-            return;
-        }
+        if (std::strcmp(method->id, id) == 0) found = method;
     }
+    if (found) {
+        standin::active = found;
+        standin::active_id = found->id;
+        standin::withdrawn = false;
+    } else if (!standin::active) {
+        pidgin_blist_sort_method_set("none");
+        return;
+    }
+    if (std::strcmp(id, "none") == 0) standin::clear_store();
+    pidgin_blist_refresh(purple_get_blist());
+    standin::refreshes--;  // a switch is not a refresh the module asked for
 }
 
 GList *pidgin_blist_get_sort_methods(void) { return standin::methods; }
