@@ -6,9 +6,9 @@
 //
 // Once every account is connected it runs ORVANE_BENCH_ROUNDS rounds (5);
 // each round takes every method once, in an order rotated by one from the
-// last round's. For each method: the switch to it (with
-// ORVANE_BENCH_TIME_SWITCH=1 from the host's "none", which puts the rows
-// back into the buddy list's own order, timed as "switch"; see switch_to),
+// last round's. For each method: the switch to it from the host's "none",
+// which puts the rows back into the buddy list's own order (timed as
+// "switch" with ORVANE_BENCH_TIME_SWITCH=1; see switch_to),
 // then ORVANE_BENCH_REFRESHES (3) refreshes of the sorted list, each timed
 // as "sorted". Pending events are handled between timings and never inside
 // one. The samples go to the file ORVANE_BENCH_OUT, one per line:
@@ -72,40 +72,31 @@ void sample(const Method &method, const char *phase, int round, double ms) {
     std::fflush(out);
 }
 
-void set_all_accounts_connected(bool connected) {
-    for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next) {
-        auto *account = static_cast<PurpleAccount *>(entry->data);
-        if (connected)
-            purple_account_connect(account);
-        else
-            purple_account_disconnect(account);
-    }
+// Takes every contact and chat row out of the store; Pidgin finds the rows
+// gone and places each node afresh at the next placement.
+void remove_rows_under_groups(GtkTreeStore *store) {
+    GtkTreeModel *model = GTK_TREE_MODEL(store);
+    GtkTreeIter group, child;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &group); more;
+         more = gtk_tree_model_iter_next(model, &group))
+        while (gtk_tree_model_iter_children(model, &child, &group)) gtk_tree_store_remove(store, &child);
 }
 
 // A switch re-sorts by moving rows, and GTK+ 2 pays for each move with every
-// row reference of the store: the cost grows with the cube of the list.
-// Timed where that stays affordable; on larger lists the rows are taken
-// away while the method changes, by signing off, and placed afresh when the
-// accounts sign on again, as at start-up.
+// row reference of the store, each searching the level's new order: the
+// cost grows with the cube of the list. Timed where that stays affordable;
+// on larger lists the rows are taken out of the store just before the
+// switch, so that the host inserts each at its place instead.
 void switch_to(const Method &method, int round, bool time_switch) {
-    bool orvane = std::string_view(method.sort_type) == "orvane";
-    if (time_switch) {
-        purple_prefs_set_string(SORT_TYPE, "none");
-        drain_events();
-        if (orvane) set_orvane_criteria(method);
-        drain_events();
-        gint64 start = g_get_monotonic_time();
-        purple_prefs_set_string(SORT_TYPE, method.sort_type);
-        sample(method, "switch", round, elapsed_ms(start));
-        drain_events();
-        return;
-    }
-    set_all_accounts_connected(false);
+    purple_prefs_set_string(SORT_TYPE, "none");
     drain_events();
-    if (orvane) set_orvane_criteria(method);
+    if (std::string_view(method.sort_type) == "orvane") set_orvane_criteria(method);
+    drain_events();
+    if (!time_switch)
+        remove_rows_under_groups(static_cast<PidginBuddyList *>(purple_blist_get_ui_data())->treemodel);
+    gint64 start = g_get_monotonic_time();
     purple_prefs_set_string(SORT_TYPE, method.sort_type);
-    drain_events();
-    set_all_accounts_connected(true);
+    if (time_switch) sample(method, "switch", round, elapsed_ms(start));
     drain_events();
 }
 
@@ -139,7 +130,7 @@ gboolean run_cb(gpointer) {
     for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < count; ++i)
             measure(METHODS[(i + round) % count], round, refreshes, time_switch);
-    // Signing off and on again must have brought every row back.
+    // Every row taken out must have come back.
     std::fprintf(out, "rows %d\ndone\n", count_rows(model, nullptr));
     std::fclose(out);
     out = nullptr;

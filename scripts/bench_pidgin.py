@@ -121,9 +121,15 @@ def seed_profile(profile, size, groups, build):
                 "</settings></account></account>\n")
     module = os.path.abspath(os.path.join(build, "orvane.so"))
     driver = os.path.abspath(os.path.join(build, "bench", "orvane-bench-driver.so"))
+    # Orvane starts with no criteria: the statuses reported at sign-on then
+    # move no rows, which on a long list would cost minutes (see the driver).
     with open(os.path.join(profile, "prefs.xml"), "w") as f:
         f.write(f"""<?xml version='1.0' encoding='UTF-8' ?>
 <pref version='1' name='/'>
+ <pref name='plugins'><pref name='gtk'><pref name='orvane'>
+  <pref name='sort1' type='int' value='0'/><pref name='sort2' type='int' value='0'/>
+  <pref name='sort3' type='int' value='0'/>
+ </pref></pref></pref>
  <pref name='pidgin'>
   <pref name='plugins'><pref name='loaded' type='pathlist'>
    <item value={quoteattr(module)}/><item value={quoteattr(driver)}/>
