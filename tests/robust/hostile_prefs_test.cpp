@@ -1,0 +1,260 @@
+// Start-up, load, the settings panel and unload on a hand-edited profile
+// (the seed's prefs.xml, named by ORVANE_HOSTILE_PROFILE): the module's keys
+// hold wrong types or values it never writes, the host's sort method names
+// nothing registered. The module starts and sorts by what it can read, the
+// panel shows what it reads, and no stored value of the module changes
+// unless the module's design writes it (old_sort_method at load).
+//
+// What libpurple does with such a profile, as these tests pin down: a key
+// read from prefs.xml keeps the type written there; the module's
+// purple_prefs_add_int/_bool/_string of the same key leaves it so, without a
+// critical; purple_prefs_get_int of a string or boolean key answers 0,
+// purple_prefs_get_bool of an integer or string key FALSE,
+// purple_prefs_get_string of an integer key NULL (each with a debug line of
+// libpurple's own), and purple_prefs_set_* of a key of another type writes
+// nothing. A boolean written as 5 or -1 is kept as that integer.
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "pidgin_standin.h"
+#include "prefs.h"
+#include "purple_env.h"
+#include "sort/criteria.h"
+
+#ifndef ORVANE_HOSTILE_PROFILE
+#error "ORVANE_HOSTILE_PROFILE names the seeded profile"
+#endif
+
+namespace {
+
+using namespace orvane;
+
+// A preference as stored: its type and its value in that type.
+struct Stored {
+    PurplePrefType type;
+    std::string value;
+    bool operator==(const Stored &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Stored &stored) {
+    return out << "type " << stored.type << " value '" << stored.value << "'";
+}
+
+Stored stored(const char *key) {
+    PurplePrefType type = purple_prefs_get_type(key);
+    switch (type) {
+    case PURPLE_PREF_INT: return {type, std::to_string(purple_prefs_get_int(key))};
+    case PURPLE_PREF_BOOLEAN: return {type, std::to_string(purple_prefs_get_bool(key))};
+    case PURPLE_PREF_STRING: {
+        const char *text = purple_prefs_get_string(key);
+        return {type, text ? text : "(null)"};
+    }
+    default: return {type, purple_prefs_exists(key) ? "" : "(missing)"};
+    }
+}
+
+constexpr const char *MODULE_KEYS[] = {PREF_SORT1, PREF_SORT1_REVERSE, PREF_SORT2, PREF_SORT2_REVERSE,
+                                       PREF_SORT3, PREF_SORT3_REVERSE, "/plugins/gtk/orvane/sort4"};
+
+// One criterion row of the panel as the user sees it.
+struct PanelRow {
+    std::string criterion;  // the active row's label, "" for none
+    bool reversed;
+    bool operator==(const PanelRow &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const PanelRow &row) {
+    return out << "'" << row.criterion << "'" << (row.reversed ? " reversed" : "");
+}
+
+// The three contacts of the list, by their aliases.
+constexpr const char *AMY = "Amy Zed", *BOB = "Bob Adams", *CY = "Cy Young";
+
+struct Profile {
+    const char *name;
+    // As prefs.xml holds them, in the order of MODULE_KEYS.
+    std::array<Stored, std::size(MODULE_KEYS)> keys;
+    Stored old_sort_method;        // as stored, and still after load
+    const char *sort_type;         // as stored
+    std::array<const char *, 3> order;  // the rows after a refresh
+    std::array<PanelRow, 3> panel;
+};
+
+constexpr PurplePrefType INT = PURPLE_PREF_INT, BOOL = PURPLE_PREF_BOOLEAN, STRING = PURPLE_PREF_STRING;
+constexpr Stored MISSING{PURPLE_PREF_NONE, "(missing)"};
+
+const Profile PROFILES[] = {
+    {"wrong-types",
+     {{{STRING, "five"}, {INT, "7"}, {INT, "9"}, {STRING, "yes"}, {BOOL, "1"}, {BOOL, "1"}, {INT, "5"}}},
+     {INT, "3"},
+     "no-such-method",
+     // Only Second is readable: Last Name, its flag (a string) reads FALSE.
+     {BOB, CY, AMY},
+     {{{"(Nothing)", false}, {"Last Name", false}, {"(Nothing)", true}}}},
+    {"out-of-range",
+     {{{INT, "-7"}, {BOOL, "5"}, {INT, std::to_string(INT_MAX)}, {BOOL, "0"}, {INT, "1"}, {BOOL, "-1"}, MISSING}},
+     {STRING, "ORVANE"},
+     "Orvane",
+     // First and Second name no criterion; Last is Name, reversed by -1.
+     {CY, BOB, AMY},
+     {{{"", true}, {"", false}, {"Name", true}}}},
+};
+
+const Profile &profile() {
+    for (const Profile &p : PROFILES)
+        if (std::string(p.name) == ORVANE_HOSTILE_PROFILE) return p;
+    ADD_FAILURE() << "no expectations for the profile " << ORVANE_HOSTILE_PROFILE;
+    return PROFILES[0];
+}
+
+void expect_keys_as_stored(const char *when) {
+    SCOPED_TRACE(when);
+    const Profile &p = profile();
+    for (std::size_t i = 0; i < std::size(MODULE_KEYS); ++i)
+        EXPECT_EQ(stored(MODULE_KEYS[i]), p.keys[i]) << MODULE_KEYS[i];
+    EXPECT_EQ(stored(PREF_OLD_SORT_METHOD), p.old_sort_method);
+}
+
+// --- the panel, built the way the host builds it ---
+
+void drain_events() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+GtkWidget *table_child(GtkWidget *table, guint left, guint top) {
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(table));
+    for (GList *entry = children; entry; entry = entry->next) {
+        guint child_left = 0, child_top = 0;
+        gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(entry->data), "left-attach", &child_left,
+                                "top-attach", &child_top, nullptr);
+        if (child_left == left && child_top == top) found = GTK_WIDGET(entry->data);
+    }
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget *find_table(GtkWidget *widget) {
+    if (GTK_IS_TABLE(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *entry = children; entry && !found; entry = entry->next) found = find_table(GTK_WIDGET(entry->data));
+    g_list_free(children);
+    return found;
+}
+
+std::string active_label(GtkWidget *combo) {
+    GtkTreeIter iter;
+    if (!GTK_IS_COMBO_BOX(combo) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "";
+    gchar *label = nullptr;
+    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
+    std::string text = label ? label : "";
+    g_free(label);
+    return text;
+}
+
+std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
+    std::array<PanelRow, 3> rows{};
+    GtkWidget *table = find_table(frame);
+    if (!table) {
+        ADD_FAILURE() << "the panel has no table";
+        return rows;
+    }
+    for (guint row = 0; row < 3; ++row) {
+        GtkWidget *check = table_child(table, 1, 2 * row + 1);
+        rows[row] = {active_label(table_child(table, 1, 2 * row)),
+                     GTK_IS_TOGGLE_BUTTON(check) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check))};
+    }
+    return rows;
+}
+
+class HostileProfile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Before the module is there, libpurple has read the hand-edited
+        // values as they are written.
+        expect_keys_as_stored("read by libpurple");
+        EXPECT_STREQ(purple_prefs_get_string(HOST_PREF_SORT_TYPE), profile().sort_type);
+        ASSERT_NE(testenv::probe_module(), nullptr);
+        expect_keys_as_stored("after the module's start-up");
+    }
+
+    void SetUp() override {
+        if (!testenv::module() || !purple_plugin_is_loaded(testenv::module())) {
+            ASSERT_NE(testenv::load_module(), nullptr);
+        }
+        if (!group_) build_list();
+        standin::reset_counters();
+        testenv::reset_errors_logged();
+    }
+
+    void TearDown() override { EXPECT_EQ(testenv::errors_logged(), 0); }
+
+    static void build_list() {
+        PurpleAccount *account = testenv::add_account("me@hostile", 'a');
+        group_ = testenv::add_group("Friends");
+        for (const char *alias : {AMY, BOB, CY}) {
+            std::string name = std::string(alias).substr(0, std::string(alias).find(' '));
+            contacts_.push_back(PURPLE_BLIST_NODE(testenv::add_contact(group_, account, {name.c_str()}, alias)));
+        }
+    }
+
+    static std::vector<std::string> row_aliases() {
+        std::vector<std::string> aliases;
+        for (PurpleBlistNode *node : standin::rows_of(group_))
+            aliases.push_back(PURPLE_BLIST_NODE_IS_CONTACT(node) ? purple_contact_get_alias(PURPLE_CONTACT(node)) : "?");
+        return aliases;
+    }
+
+    static inline PurpleGroup *group_ = nullptr;
+    static inline std::vector<PurpleBlistNode *> contacts_;
+};
+
+TEST_F(HostileProfile, LoadTakesTheSortMethodAndSortsByWhatItCanRead) {
+    const Profile &p = profile();
+    EXPECT_EQ(standin::active_method(), SORT_METHOD_ID);
+    EXPECT_STREQ(purple_prefs_get_string(HOST_PREF_SORT_TYPE), SORT_METHOD_ID);
+    pidgin_blist_refresh(purple_get_blist());
+    EXPECT_EQ(row_aliases(), std::vector<std::string>(p.order.begin(), p.order.end()));
+    EXPECT_EQ(standin::row_count(), 4);
+    expect_keys_as_stored("after load and refresh");
+}
+
+TEST_F(HostileProfile, PanelShowsWhatItReadsAndWritesNothing) {
+    if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
+    const Profile &p = profile();
+    auto *ui = static_cast<PidginPluginUiInfo *>(testenv::module()->info->ui_info);
+    ASSERT_NE(ui, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening + 1));
+        GtkWidget *frame = ui->get_config_frame(testenv::module());
+        ASSERT_NE(frame, nullptr);
+        GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_container_add(GTK_CONTAINER(window), frame);
+        gtk_widget_show_all(window);
+        drain_events();
+        EXPECT_EQ(panel_rows(frame), p.panel);
+        gtk_widget_destroy(window);
+        drain_events();
+    }
+    EXPECT_EQ(standin::refresh_count(), 0) << "opening the panel re-sorted the list";
+    expect_keys_as_stored("after the panel opened twice");
+}
+
+TEST_F(HostileProfile, UnloadGivesTheHostADefinedMethod) {
+    testenv::unload_module();
+    // Neither profile names a host method to go back to: the remembered one
+    // is unreadable, not registered or the module's own.
+    EXPECT_STREQ(purple_prefs_get_string(HOST_PREF_SORT_TYPE), "none");
+    EXPECT_EQ(standin::active_method(), "none");
+    EXPECT_FALSE(standin::active_method_withdrawn());
+    expect_keys_as_stored("after unload");
+    // The host's own method still places every row.
+    pidgin_blist_refresh(purple_get_blist());
+    EXPECT_EQ(standin::row_count(), 4);
+}
+
+}  // namespace
