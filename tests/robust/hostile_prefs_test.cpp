@@ -23,8 +23,8 @@
 #include "purple_env.h"
 #include "sort/criteria.h"
 
-#ifndef ORVANE_HOSTILE_PROFILE
-#error "ORVANE_HOSTILE_PROFILE names the seeded profile"
+#if !defined(ORVANE_HOSTILE_PROFILE) || !defined(ORVANE_HOSTILE_SUITE)
+#error "ORVANE_HOSTILE_PROFILE names the seeded profile, ORVANE_HOSTILE_SUITE its tests"
 #endif
 
 namespace {
@@ -213,7 +213,10 @@ protected:
     static inline std::vector<PurpleBlistNode *> contacts_;
 };
 
-TEST_F(HostileProfile, LoadTakesTheSortMethodAndSortsByWhatItCanRead) {
+// Each profile's tests under a name of their own.
+using ORVANE_HOSTILE_SUITE = HostileProfile;
+
+TEST_F(ORVANE_HOSTILE_SUITE, LoadTakesTheSortMethodAndSortsByWhatItCanRead) {
     const Profile &p = profile();
     EXPECT_EQ(standin::active_method(), SORT_METHOD_ID);
     EXPECT_STREQ(purple_prefs_get_string(HOST_PREF_SORT_TYPE), SORT_METHOD_ID);
@@ -223,7 +226,7 @@ TEST_F(HostileProfile, LoadTakesTheSortMethodAndSortsByWhatItCanRead) {
     expect_keys_as_stored("after load and refresh");
 }
 
-TEST_F(HostileProfile, PanelShowsWhatItReadsAndWritesNothing) {
+TEST_F(ORVANE_HOSTILE_SUITE, PanelShowsWhatItReadsAndWritesNothing) {
     if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
     const Profile &p = profile();
     auto *ui = static_cast<PidginPluginUiInfo *>(testenv::module()->info->ui_info);
@@ -244,7 +247,7 @@ TEST_F(HostileProfile, PanelShowsWhatItReadsAndWritesNothing) {
     expect_keys_as_stored("after the panel opened twice");
 }
 
-TEST_F(HostileProfile, UnloadGivesTheHostADefinedMethod) {
+TEST_F(ORVANE_HOSTILE_SUITE, UnloadGivesTheHostADefinedMethod) {
     testenv::unload_module();
     // Neither profile names a host method to go back to: the remembered one
     // is unreadable, not registered or the module's own.
