@@ -12,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev \
 	libbenchmark-dev python3
 
 .PHONY: all deps build test demo install uninstall clean \
-	install-system uninstall-system deb pot update-po test-sanitize bench screenshots
+	install-system uninstall-system deb pot update-po test-sanitize bench screenshots memcheck
 
 all: build
 
@@ -53,6 +53,13 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(SANITIZE_TESTS)
+
+# The module under valgrind in the real Pidgin: start-up, refreshes with
+# every criterion, the panel and the submenu built and freed, fifty
+# load/unload cycles; fails on an invalid access in the module or a block it
+# lost. `make test` runs it too, beside a smaller one (label memcheck).
+memcheck: build
+	cmake --build $(BUILD) --target memcheck
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
 # ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).

@@ -22,8 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import run_e2e as e2e  # noqa: E402
 
-from run_e2e import (ACCOUNT, CRITERIA, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD, ONLINE,  # noqa: E402
-                     ORVANE, PRIORITY, SORT_TYPE, Checks, Failure, pref, rows, values)
+from run_e2e import (CRITERIA, LAST_NAME, NAME, OLD_METHOD, ORVANE, PRIORITY, SORT_TYPE,  # noqa: E402
+                     Checks, pref, rows, values)
 
 SCENARIOS = {}
 
@@ -150,6 +150,125 @@ def hostile_out_of_range(run):
             saved={f"{ORVANE}/sort1": ("int", "-7"), f"{ORVANE}/sort1_reverse": ("bool", "5"),
                    f"{ORVANE}/sort2": ("int", "2147483647"), f"{ORVANE}/sort3_reverse": ("bool", "-1"),
                    OLD_METHOD: ("string", "ORVANE")})
+
+
+# --- valgrind memcheck of the module in the real Pidgin ---
+
+VALGRIND = ["valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
+            "--num-callers=40", "--error-limit=no", "--child-silent-after-fork=yes"]
+MEMCHECK_TIMEOUT = 900  # seconds; valgrind makes Pidgin some twenty times slower
+
+# A frame of the module: its namespace, its entry point, or its file.
+MODULE_FRAME = re.compile(r"\borvane::|\bpurple_init_plugin \(plugin\.cpp|/orvane\.so\)|\(in [^)]*/orvane\.so\)")
+ERROR_HEAD = re.compile(r"^==\d+== (Invalid (read|write|free)|Mismatched free|Conditional jump|"
+                        r"Use of uninitialised|Syscall param|Source and destination overlap)")
+LOST_HEAD = re.compile(r"^==\d+== ([\d,]+) bytes in ([\d,]+) blocks are definitely lost")
+SUMMARY = re.compile(r"^==\d+== +(definitely lost|indirectly lost|possibly lost|ERROR SUMMARY): (.*)$")
+
+
+def blocks(log_lines):
+    """valgrind's reports, each its lines up to the next empty report line."""
+    block = []
+    for line in log_lines:
+        if re.match(r"^==\d+== ?$", line.rstrip("\n")):
+            if block:
+                yield block
+            block = []
+        else:
+            block.append(line.rstrip("\n"))
+    if block:
+        yield block
+
+
+def memcheck_findings(log_path):
+    """The module's invalid accesses and definitely lost blocks, and the
+    whole run's figures."""
+    with open(log_path, errors="replace") as f:
+        lines = f.readlines()
+    findings, figures, module_lost = [], {}, [0, 0]
+    for block in blocks(lines):
+        head = block[0]
+        in_module = any(MODULE_FRAME.search(line) for line in block[1:])
+        if ERROR_HEAD.match(head) and in_module:
+            findings.append("\n".join(block))
+        lost = LOST_HEAD.match(head)
+        if lost and in_module:
+            module_lost[0] += int(lost.group(1).replace(",", ""))
+            module_lost[1] += int(lost.group(2).replace(",", ""))
+            findings.append("\n".join(block))
+        for line in block:
+            summary = SUMMARY.match(line)
+            if summary:
+                figures[summary.group(1)] = summary.group(2).strip()
+    figures["definitely lost by the module"] = f"{module_lost[0]} bytes in {module_lost[1]} blocks"
+    return findings, figures
+
+
+def memcheck(run, script, name):
+    """Runs the scenario under valgrind; fails on any finding in the module."""
+    log_path = os.path.join(run.work, f"{name}.valgrind.log")
+    wrapper = os.path.join(run.work, "pidgin-under-valgrind")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec " + " ".join(VALGRIND) + f" --log-file={log_path} {e2e.PIDGIN} \"$@\"\n")
+    os.chmod(wrapper, 0o755)
+    saved = e2e.PIDGIN, e2e.RUN_TIMEOUT, dict(os.environ)
+    e2e.PIDGIN, e2e.RUN_TIMEOUT = wrapper, MEMCHECK_TIMEOUT
+    # Modules stay mapped to the end, so that their frames have names;
+    # GLib hands out plain malloc blocks that valgrind can follow.
+    os.environ.update(PURPLE_LEAKCHECK_HELP="1", G_SLICE="always-malloc", G_DEBUG="gc-friendly")
+    try:
+        report = run.pidgin(dict(run.prefs(), **{SORT_TYPE: "alphabetical"}), script)
+    finally:
+        e2e.PIDGIN, e2e.RUN_TIMEOUT = saved[0], saved[1]
+        os.environ.clear()
+        os.environ.update(saved[2])
+        if os.environ.get("MEMCHECK_LOG") and os.path.exists(log_path):
+            with open(log_path, errors="replace") as src, open(os.environ["MEMCHECK_LOG"], "w") as dst:
+                dst.write(src.read())
+    findings, figures = memcheck_findings(log_path)
+    print(f"memcheck {name}: " + "; ".join(f"{k}: {v}" for k, v in figures.items()))
+    check = Checks()
+    check.equal("driver errors", values(report, "error"), [])
+    check.true("valgrind wrote its summary", "ERROR SUMMARY" in figures)
+    check.true("findings in the module:\n" + "\n\n".join(findings), not findings)
+    check.done()
+
+
+def every_criterion():
+    script = []
+    for criterion in range(10):
+        for reverse in (False, True):
+            script += e2e.set_criteria(criterion, reverse, NAME, not reverse, LAST_NAME) + [
+                f"rows c{criterion}r{int(reverse)}"]
+    return script
+
+
+def panel_and_menus(times):
+    script = []
+    for _ in range(times):
+        script += ["panel_open", "panel_state", "panel_choose 0 Account", "panel_toggle 1", "panel_info 0",
+                   "panel_choose 0 Priority", "panel_close"]
+        script += ["menu buddy:bob", "menu contact:dora", "menu 'chat:Book Club'", "tooltip buddy:bob",
+                   "choose buddy:ivan 'Set Priority/High'", "choose buddy:ivan 'Set Priority/Normal'"]
+    return script
+
+
+@scenario
+def memcheck_small(run):
+    """Start-up, every criterion once, the panel and the submenu once, five
+    load/unload cycles, under valgrind."""
+    memcheck(run, ["rows start"] + every_criterion()[:60] + panel_and_menus(1) +
+             ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
+
+
+@scenario
+def memcheck_full(run):
+    """Start-up, refreshes with every criterion and its reversal, the panel
+    built and destroyed and the submenu built and freed five times each,
+    fifty load/unload cycles with a refresh after them, under valgrind."""
+    memcheck(run, ["rows start"] + every_criterion() + ["refresh"] + panel_and_menus(5) +
+             ["cycles 50", "action 'Refresh Buddy List'", "rows cycled"] + every_criterion()[:12] +
+             ["unload", "load", "unload"], "full")
 
 
 def main():
