@@ -5,7 +5,7 @@
 // ("random" for one from the clock), ORVANE_PROPERTY_CASES how many follow
 // (the build sets a default; sanitizer builds run fewer). The cases are
 // dealt out to a few shards, each a test of its own, so that ctest runs
-// them side by side.
+// them side by side. ORVANE_PROPERTY_VERBOSE=1 prints each host event.
 #include <algorithm>
 #include <array>
 #include <climits>
