@@ -59,6 +59,18 @@ void deactivate_sort_method() {
     pidgin_blist_sort_method_unreg(SORT_METHOD_ID);
 }
 
+void restore_pref_type(const char *key, PurplePrefType type) {
+    if (purple_prefs_get_type(key) == type) return;
+    // libpurple drops a write to a key of another type; the key goes with
+    // its subscriptions, so ours is made again.
+    purple_prefs_remove(key);
+    if (type == PURPLE_PREF_BOOLEAN)
+        purple_prefs_add_bool(key, FALSE);
+    else
+        purple_prefs_add_int(key, 0);
+    if (plugin_handle) purple_prefs_connect_callback(plugin_handle, key, sort_pref_changed_cb, nullptr);
+}
+
 void sort_pref_changed_cb(const char *, PurplePrefType, gconstpointer, gpointer) noexcept {
     pidgin_blist_refresh(purple_get_blist());
 }

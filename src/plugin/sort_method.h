@@ -17,6 +17,12 @@ void activate_sort_method();
 // Gives the list back to the remembered method and withdraws the module's.
 void deactivate_sort_method();
 
+// A criterion key that a hand-edited profile gave another type takes no
+// write. Before the user's choice is written, the key is made again with the
+// type the module declares (an integer criterion or a boolean reverse flag)
+// and the module's subscription. Merely reading such a key changes nothing.
+void restore_pref_type(const char *key, PurplePrefType type);
+
 void sort_pref_changed_cb(const char *name, PurplePrefType type, gconstpointer value,
                           gpointer data) noexcept;
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "i18n.h"
+#include "plugin/sort_method.h"
 #include "prefs.h"
 #include "raii.h"
 #include "sort/criteria.h"
@@ -67,11 +68,13 @@ void criterion_changed_cb(GtkComboBox *combo, gpointer pref) noexcept {
     gtk_tree_model_get(gtk_combo_box_get_model(combo), &iter, COLUMN_VALUE, &value, -1);
     // The write re-sorts the list through the module's subscription, and
     // must come first so that the buttons follow the new value.
+    restore_pref_type(static_cast<const char *>(pref), PURPLE_PREF_INT);
     purple_prefs_set_int(static_cast<const char *>(pref), value);
     update_info_buttons();
 }
 
 void reverse_toggled_cb(GtkToggleButton *button, gpointer pref) noexcept {
+    restore_pref_type(static_cast<const char *>(pref), PURPLE_PREF_BOOLEAN);
     purple_prefs_set_bool(static_cast<const char *>(pref), gtk_toggle_button_get_active(button));
 }
 

@@ -247,6 +247,48 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelShowsWhatItReadsAndWritesNothing) {
     expect_keys_as_stored("after the panel opened twice");
 }
 
+// The user's choice in the panel takes effect also on a key of the wrong
+// type: the key becomes the type the module declares, with the new value,
+// the list re-sorts once per choice, and the other keys stay as stored.
+TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
+    if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
+    auto *ui = static_cast<PidginPluginUiInfo *>(testenv::module()->info->ui_info);
+    GtkWidget *frame = ui->get_config_frame(testenv::module());
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), frame);
+    gtk_widget_show_all(window);
+    drain_events();
+    GtkWidget *table = find_table(frame);
+    ASSERT_NE(table, nullptr);
+    GtkWidget *first = table_child(table, 1, 0), *first_reverse = table_child(table, 1, 1);
+
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(first));
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_get_iter_first(model, &iter));
+    for (int value = -1; gtk_tree_model_get(model, &iter, 1, &value, -1), value != CRITERION_NAME;)
+        ASSERT_TRUE(gtk_tree_model_iter_next(model, &iter));
+    // Name alone decides between the three; the stored flag may reverse it.
+    auto by_name = [](bool reversed) {
+        return reversed ? std::vector<std::string>{CY, BOB, AMY} : std::vector<std::string>{AMY, BOB, CY};
+    };
+    bool was_reversed = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(first_reverse));
+    gtk_combo_box_set_active_iter(GTK_COMBO_BOX(first), &iter);
+    EXPECT_EQ(stored(PREF_SORT1), (Stored{INT, "1"}));
+    EXPECT_EQ(standin::refresh_count(), 1);
+    EXPECT_EQ(row_aliases(), by_name(was_reversed));
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(first_reverse), !was_reversed);
+    EXPECT_EQ(stored(PREF_SORT1_REVERSE), (Stored{BOOL, std::to_string(!was_reversed)}));
+    EXPECT_EQ(standin::refresh_count(), 2);
+    EXPECT_EQ(row_aliases(), by_name(!was_reversed));
+
+    const Profile &p = profile();
+    for (std::size_t i = 2; i < std::size(MODULE_KEYS); ++i)
+        EXPECT_EQ(stored(MODULE_KEYS[i]), p.keys[i]) << MODULE_KEYS[i];
+    gtk_widget_destroy(window);
+    drain_events();
+}
+
 TEST_F(ORVANE_HOSTILE_SUITE, UnloadGivesTheHostADefinedMethod) {
     testenv::unload_module();
     // Neither profile names a host method to go back to: the remembered one
