@@ -8,7 +8,7 @@ namespace orvane {
 
 // xgettext picks up the texts of both by their keywords: tr() translates
 // now, N_() only marks a text that is translated where it is used.
-inline const char *tr(const char *msgid) { return g_dgettext(TEXT_DOMAIN, msgid); }
-constexpr const char *N_(const char *msgid) { return msgid; }
+inline const char *tr(const char *msgid) noexcept { return g_dgettext(TEXT_DOMAIN, msgid); }
+constexpr const char *N_(const char *msgid) noexcept { return msgid; }
 
 }  // namespace orvane

@@ -1,8 +1,6 @@
 // The module's identity and preference keys, shared by every part of it.
 #pragma once
 
-#include <string_view>
-
 namespace orvane {
 
 inline constexpr char TEXT_DOMAIN[] = "pidgin-orvane";

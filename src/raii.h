@@ -30,9 +30,6 @@ public:
         if (G_IS_VALUE(&value_)) g_value_unset(&value_);
     }
     GValue *get() noexcept { return &value_; }
-    void reset() noexcept {
-        if (G_IS_VALUE(&value_)) g_value_unset(&value_);
-    }
 
 private:
     GValue value_ = G_VALUE_INIT;

@@ -23,7 +23,7 @@ const char *host_locale_dir() { return ORVANE_LOCALEDIR; }
 
 }  // namespace
 
-void bind_catalogue() {
+void bind_catalogue() noexcept {
     raii::OwnedText user_dir = raii::take(g_build_filename(purple_user_dir(), "locale", nullptr));
     bindtextdomain(TEXT_DOMAIN, user_dir.get());
     if (tr(MODULE_NAME) == MODULE_NAME) bindtextdomain(TEXT_DOMAIN, host_locale_dir());

@@ -6,6 +6,6 @@ namespace orvane {
 // Binds the text domain to the user's catalogue folder when that translates
 // the module's name, else to the folder of the install prefix; UTF-8 either
 // way.
-void bind_catalogue();
+void bind_catalogue() noexcept;
 
 }  // namespace orvane

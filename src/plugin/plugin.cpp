@@ -77,7 +77,7 @@ PurplePluginInfo plugin_info = {
 
 // Declared in this order; a value restored from the user's stored
 // preferences is kept.
-void declare_preferences() {
+void declare_preferences() noexcept {
     purple_prefs_add_none(PREF_ROOT);
     for (const CriterionPrefs &prefs : CRITERION_PREFS) {
         purple_prefs_add_int(prefs.criterion, 0);
@@ -89,7 +89,7 @@ void declare_preferences() {
 }  // namespace
 }  // namespace orvane
 
-extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
+extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) noexcept {
     using namespace orvane;
     plugin->info = &plugin_info;
     bind_catalogue();

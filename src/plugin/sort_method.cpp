@@ -33,12 +33,13 @@ void register_sort_method() {
 
 void activate_sort_method() {
     const char *current = purple_prefs_get_string(HOST_PREF_SORT_TYPE);
-    bool already_ours = is_module_id(current);
-    if (!already_ours) purple_prefs_set_string(PREF_OLD_SORT_METHOD, current);
+    if (!is_module_id(current)) purple_prefs_set_string(PREF_OLD_SORT_METHOD, current);
+    // The value as it is left from an earlier run raises no change, and the
+    // host would go on with the method it has while its menu names ours:
+    // have it switch. Another spelling of our id changes, and switches it.
+    bool unchanged = g_strcmp0(current, SORT_METHOD_ID) == 0;
     purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
-    // A value left from an earlier run raises no change, and the host would
-    // go on with the method it has while its menu names ours: have it switch.
-    if (already_ours) purple_prefs_trigger_callback(HOST_PREF_SORT_TYPE);
+    if (unchanged) purple_prefs_trigger_callback(HOST_PREF_SORT_TYPE);
     pidgin_blist_update_sort_methods();
     for (const CriterionPrefs &prefs : CRITERION_PREFS) {
         purple_prefs_connect_callback(plugin_handle, prefs.criterion, sort_pref_changed_cb, nullptr);
@@ -68,7 +69,9 @@ void restore_pref_type(const char *key, PurplePrefType type) {
         purple_prefs_add_bool(key, FALSE);
     else
         purple_prefs_add_int(key, 0);
-    if (plugin_handle) purple_prefs_connect_callback(plugin_handle, key, sort_pref_changed_cb, nullptr);
+    // After unload the host would not drop a subscription made in our name.
+    if (plugin_handle && purple_plugin_is_loaded(plugin_handle))
+        purple_prefs_connect_callback(plugin_handle, key, sort_pref_changed_cb, nullptr);
 }
 
 void sort_pref_changed_cb(const char *, PurplePrefType, gconstpointer, gpointer) noexcept {

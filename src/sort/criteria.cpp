@@ -42,8 +42,8 @@ const char *display_name(PurpleBlistNode *node) {
         PurpleContact *contact = PURPLE_CONTACT(node);
         // The host answers with the contact's own alias before it looks for
         // a buddy; without one it falls through to the priority buddy, and
-        // without buddies to a missing one. Asked only then, the priority
-        // buddy is not looked up twice for every row walked.
+        // without buddies to a missing one. A contact with an alias, the
+        // common case, costs no buddy lookup here.
         if (!contact->alias && !purple_contact_get_priority_buddy(contact)) return nullptr;
         return purple_contact_get_alias(contact);
     }
@@ -232,7 +232,8 @@ int verdict_of(int criterion, PurpleBlistNode *node, PurpleBlistNode *other) {
 
 }  // namespace
 
-int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node, PurpleBlistNode *other) {
+int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node,
+                  PurpleBlistNode *other) noexcept {
     int verdict = verdict_of(criterion, node, other);
     // Negating INT_MIN would overflow; only the sign counts.
     if (reverse) return verdict > 0 ? -1 : (verdict < 0 ? 1 : 0);

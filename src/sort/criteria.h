@@ -78,6 +78,6 @@ constexpr const char *priority_label(int level) {
 // when the criterion does not separate them. Any criterion value is
 // accepted; values outside 1 to 9 give zero.
 int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node,
-                  PurpleBlistNode *other);
+                  PurpleBlistNode *other) noexcept;
 
 }  // namespace orvane

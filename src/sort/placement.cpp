@@ -1,6 +1,7 @@
 #include "sort/placement.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "prefs.h"
 #include "raii.h"
@@ -28,8 +29,8 @@ GtkTreeStore *store_or_report(const char *caller) {
 // zero decides, the lower address breaks a tie. The preferences are read
 // anew for every row, so a change takes effect within a refresh.
 bool goes_before(PurpleBlistNode *node, PurpleBlistNode *row_node) {
-    int verdicts[3];
-    for (int i = 0; i < 3; ++i) {
+    int verdicts[std::size(CRITERION_PREFS)];
+    for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
         gboolean reverse = purple_prefs_get_bool(CRITERION_PREFS[i].reverse);
         int criterion = purple_prefs_get_int(CRITERION_PREFS[i].criterion);
         verdicts[i] = compare_nodes(criterion, reverse, node, row_node);
@@ -39,20 +40,17 @@ bool goes_before(PurpleBlistNode *node, PurpleBlistNode *row_node) {
     return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(row_node);
 }
 
-// The row's node. The column holds a plain pointer: the value is done with
-// once the pointer is out, so it needs no holder and no check per row.
+// The row's node; the column holds a plain pointer.
 PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) {
-    GValue value = G_VALUE_INIT;
-    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, &value);
-    auto *row_node = static_cast<PurpleBlistNode *>(g_value_get_pointer(&value));
-    g_value_unset(&value);
-    return row_node;
+    raii::Value value;
+    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
+    return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
 }
 
 }  // namespace
 
 void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
-                       GtkTreeIter *current_row, GtkTreeIter *out_row) {
+                       GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept {
     GtkTreeStore *store = store_or_report("place_node_sorted");
     if (!store) return;
     PurpleBlistNodeType kind = purple_blist_node_get_type(node);
@@ -88,7 +86,7 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
 }
 
 void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent_row,
-                         GtkTreeIter *current_row, GtkTreeIter *out_row) {
+                         GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept {
     GtkTreeStore *store = store_or_report("place_node_unsorted");
     if (!store) return;
     if (current_row) {
@@ -103,7 +101,7 @@ void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter p
                                 anchored ? &anchor : nullptr);
 }
 
-gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) {
+gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) noexcept {
     auto *ui = static_cast<host::NodeUi *>(node->ui_data);
     PidginBuddyList *gtkblist = window_record();
     if (!ui) return FALSE;
@@ -112,7 +110,7 @@ gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) {
                            "get_iter_from_node was called, but we don't seem to have a blist\n");
         return FALSE;
     }
-    if (!ui->row) return FALSE;
+    if (!ui->row || !gtkblist->treemodel) return FALSE;
     raii::TreePath path(gtk_tree_row_reference_get_path(ui->row));
     if (!path) return FALSE;
     return gtk_tree_model_get_iter(GTK_TREE_MODEL(gtkblist->treemodel), iter, path.get());

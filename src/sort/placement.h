@@ -10,14 +10,14 @@ namespace orvane {
 // three criteria (lower address on a tie); other nodes keep the host's
 // unsorted order.
 void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
-                       GtkTreeIter *current_row, GtkTreeIter *out_row);
+                       GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept;
 
 // A node's place in the host's unsorted order: after the row of its nearest
 // previous sibling that has one.
 void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
-                         GtkTreeIter *current_row, GtkTreeIter *out_row);
+                         GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept;
 
 // Fills `iter` with the node's row; FALSE when it has none.
-gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter);
+gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) noexcept;
 
 }  // namespace orvane
