@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host.h"
+#include "test_module.h"
 
 namespace {
 
@@ -165,20 +166,11 @@ gboolean plugin_load(PurplePlugin *) noexcept {
 }
 
 PurplePluginInfo plugin_info = [] {
-    PurplePluginInfo info{};
-    info.magic = PURPLE_PLUGIN_MAGIC;
-    info.major_version = PURPLE_MAJOR_VERSION;
-    info.minor_version = PURPLE_MINOR_VERSION;
-    info.type = PURPLE_PLUGIN_STANDARD;
+    PurplePluginInfo info = test_module::info(
+        PURPLE_PLUGIN_STANDARD, "gtk-orvane-bench-driver", "Orvane benchmark driver",
+        "Times buddy-list refreshes (test only)",
+        "Times pidgin_blist_refresh with each sort method, then quits.");
     info.ui_requirement = host::text(PIDGIN_UI);
-    info.priority = PURPLE_PRIORITY_DEFAULT;
-    info.id = host::text("gtk-orvane-bench-driver");
-    info.name = host::text("Orvane benchmark driver");
-    info.version = host::text("1.0");
-    info.summary = host::text("Times buddy-list refreshes (test only)");
-    info.description = host::text("Times pidgin_blist_refresh with each sort method, then quits.");
-    info.author = host::text("The Orvane developers");
-    info.homepage = host::text("https://orvane.example.org/");
     info.load = plugin_load;
     return info;
 }();

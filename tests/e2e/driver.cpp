@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "host.h"
+#include "test_module.h"
 #include "script.h"
 
 #include <gdk/gdkx.h>
@@ -686,20 +687,11 @@ gboolean plugin_load(PurplePlugin *) noexcept {
 }
 
 PurplePluginInfo plugin_info = [] {
-    PurplePluginInfo info{};
-    info.magic = PURPLE_PLUGIN_MAGIC;
-    info.major_version = PURPLE_MAJOR_VERSION;
-    info.minor_version = PURPLE_MINOR_VERSION;
-    info.type = PURPLE_PLUGIN_STANDARD;
+    PurplePluginInfo info = test_module::info(
+        PURPLE_PLUGIN_STANDARD, "gtk-orvane-e2e-driver", "Orvane end-to-end driver",
+        "Runs an end-to-end scenario (test only)",
+        "Runs the scenario of ORVANE_E2E_SCRIPT, reports, then quits.");
     info.ui_requirement = host::text(PIDGIN_UI);
-    info.priority = PURPLE_PRIORITY_DEFAULT;
-    info.id = host::text("gtk-orvane-e2e-driver");
-    info.name = host::text("Orvane end-to-end driver");
-    info.version = host::text("1.0");
-    info.summary = host::text("Runs an end-to-end scenario (test only)");
-    info.description = host::text("Runs the scenario of ORVANE_E2E_SCRIPT, reports, then quits.");
-    info.author = host::text("The Orvane developers");
-    info.homepage = host::text("https://orvane.example.org/");
     info.load = plugin_load;
     return info;
 }();

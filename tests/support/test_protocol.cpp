@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "host.h"
+#include "test_module.h"
 
 #ifndef TEST_PROTOCOL_ID
 #error "TEST_PROTOCOL_ID names the protocol, e.g. \"prpl-orvanetest-a\""
@@ -90,19 +91,9 @@ PurplePluginProtocolInfo protocol_info = [] {
 }();
 
 PurplePluginInfo plugin_info = [] {
-    PurplePluginInfo info{};
-    info.magic = PURPLE_PLUGIN_MAGIC;
-    info.major_version = PURPLE_MAJOR_VERSION;
-    info.minor_version = PURPLE_MINOR_VERSION;
-    info.type = PURPLE_PLUGIN_PROTOCOL;
-    info.priority = PURPLE_PRIORITY_DEFAULT;
-    info.id = host::text(TEST_PROTOCOL_ID);
-    info.name = host::text(TEST_PROTOCOL_NAME);
-    info.version = host::text("1.0");
-    info.summary = host::text("Test protocol without network");
-    info.description = host::text("Accounts connect at once; buddies report the fixture's status.");
-    info.author = host::text("The Orvane developers");
-    info.homepage = host::text("https://orvane.example.org/");
+    PurplePluginInfo info = test_module::info(
+        PURPLE_PLUGIN_PROTOCOL, TEST_PROTOCOL_ID, TEST_PROTOCOL_NAME, "Test protocol without network",
+        "Accounts connect at once; buddies report the fixture's status.");
     info.extra_info = &protocol_info;
     return info;
 }();
