@@ -239,10 +239,10 @@ std::string node_label(PurpleBlistNode *node) {
     }
 }
 
-PurpleBlistNode *find_node(const std::string &spec) {
-    std::size_t colon = spec.find(':');
+PurpleBlistNode *find_node(const std::string &selector) {
+    std::size_t colon = selector.find(':');
     if (colon == std::string::npos) return nullptr;
-    std::string kind = spec.substr(0, colon), name = spec.substr(colon + 1);
+    std::string kind = selector.substr(0, colon), name = selector.substr(colon + 1);
     if (kind == "group") return PURPLE_BLIST_NODE(purple_find_group(name.c_str()));
     if (kind == "chat") return find_chat(name);
     PurpleBlistNode *buddy = find_buddy(name);

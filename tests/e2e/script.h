@@ -39,7 +39,7 @@ std::string node_label(PurpleBlistNode *node);
 
 // Finds "group:NAME", "buddy:NAME", "contact:NAME" (the contact of that
 // buddy) or "chat:NAME"; nullptr when there is none.
-PurpleBlistNode *find_node(const std::string &spec);
+PurpleBlistNode *find_node(const std::string &selector);
 PurpleAccount *find_account(const std::string &username);
 
 // The row order of every group, read from the host's tree store.

@@ -19,13 +19,6 @@ extern "C" int _nl_msg_cat_cntr;  // glibc: bumped to drop gettext's cached answ
 namespace i18ntest {
 namespace {
 
-constexpr char ACCOUNTS_HINT[] =
-    "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
-    "<b>Accounts->Manage Accounts</b>.";
-constexpr char REFRESH_HINT[] =
-    "Please note that the plugin wont recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.";
-
 std::vector<std::string> languages() {
     std::vector<std::string> result;
     gchar **list = g_strsplit(ORVANE_LINGUAS, " ", -1);

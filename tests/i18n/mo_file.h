@@ -7,6 +7,14 @@
 
 namespace i18ntest {
 
+// The two texts of the account-order hint, as the sources give them.
+inline constexpr char ACCOUNTS_HINT[] =
+    "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
+    "<b>Accounts->Manage Accounts</b>.";
+inline constexpr char REFRESH_HINT[] =
+    "Please note that the plugin wont recognize this change so that you have to use "
+    "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.";
+
 // Every translated text of a GNU .mo file, by its untranslated text; the
 // header entry left out. Empty when the file is missing or not a catalogue.
 std::map<std::string, std::string> read_mo(const std::string &path);

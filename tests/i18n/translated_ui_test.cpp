@@ -18,13 +18,6 @@
 namespace i18ntest {
 namespace {
 
-constexpr char ACCOUNTS_HINT[] =
-    "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
-    "<b>Accounts->Manage Accounts</b>.";
-constexpr char REFRESH_HINT[] =
-    "Please note that the plugin wont recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.";
-
 const std::map<std::string, std::string> &german() {
     static const auto catalogue = read_mo(catalogue_path(ORVANE_STAGED_LOCALEDIR, "de"));
     return catalogue;

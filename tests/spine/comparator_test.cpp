@@ -27,17 +27,12 @@ class ComparatorTest : public testenv::ModuleTest {
 protected:
     void SetUp() override {
         testenv::ModuleTest::SetUp();
-        // purple_utf8_strcasecmp collates by the user's locale; the cases
-        // below are written for code-point order.
-        saved_collate_ = std::setlocale(LC_COLLATE, nullptr);
-        std::setlocale(LC_COLLATE, "C.UTF-8");
         build_world();
     }
     void TearDown() override {
         testenv::ModuleTest::TearDown();
         // Its buddies went with the groups; the account never was listed.
         purple_account_destroy(unlisted_);
-        std::setlocale(LC_COLLATE, saved_collate_.c_str());
     }
 
     PurpleBlistNode *node(std::string_view key) {
@@ -161,7 +156,8 @@ private:
     PurpleGroup *group_ = nullptr;
     PurpleAccount *unlisted_ = nullptr;
     std::map<std::string, PurpleBlistNode *, std::less<>> nodes_;
-    std::string saved_collate_;
+    // The cases below are written for code-point order.
+    testenv::CodePointCollation collation_;
 };
 
 TEST_F(ComparatorTest, WorldIsWhatTheCasesAssume) {

@@ -46,13 +46,7 @@ class RefreshOrderTest : public testenv::ModuleTest {
 protected:
     void SetUp() override {
         testenv::ModuleTest::SetUp();
-        saved_collate_ = std::setlocale(LC_COLLATE, nullptr);
-        std::setlocale(LC_COLLATE, "C.UTF-8");
         build_world();
-    }
-    void TearDown() override {
-        testenv::ModuleTest::TearDown();
-        std::setlocale(LC_COLLATE, saved_collate_.c_str());
     }
 
     void build_world() {
@@ -117,7 +111,7 @@ protected:
     PurpleGroup *friends_ = nullptr;
     PurpleGroup *work_ = nullptr;
     PurpleAccount *second_ = nullptr;
-    std::string saved_collate_;
+    testenv::CodePointCollation collation_;
 };
 
 TEST_F(RefreshOrderTest, NoCriterionGivesAscendingAddresses) {

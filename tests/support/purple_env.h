@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <clocale>
 #include <initializer_list>
 #include <string>
 
@@ -59,6 +60,21 @@ void clear_world();
 // Fails the test when the module logged a debug error; see errors_logged().
 int errors_logged();
 void reset_errors_logged();
+
+// purple_utf8_strcasecmp collates by the user's locale: cases written for
+// code-point order hold C.UTF-8 collation while they live.
+class CodePointCollation {
+public:
+    CodePointCollation() : saved_(std::setlocale(LC_COLLATE, nullptr)) {
+        std::setlocale(LC_COLLATE, "C.UTF-8");
+    }
+    ~CodePointCollation() { std::setlocale(LC_COLLATE, saved_.c_str()); }
+    CodePointCollation(const CodePointCollation &) = delete;
+    CodePointCollation &operator=(const CodePointCollation &) = delete;
+
+private:
+    std::string saved_;
+};
 
 // A fixture with an empty world, the module loaded.
 class ModuleTest : public ::testing::Test {
