@@ -22,6 +22,7 @@
 
 #include "host.h"
 #include "test_module.h"
+#include "tree_helpers.h"
 
 namespace {
 
@@ -111,28 +112,19 @@ void measure(const Method &method, int round, int refreshes, bool time_switch) {
     }
 }
 
-int count_rows(GtkTreeModel *model, GtkTreeIter *parent) {
-    int count = 0;
-    GtkTreeIter child;
-    for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
-         more = gtk_tree_model_iter_next(model, &child))
-        count += 1 + count_rows(model, &child);
-    return count;
-}
-
 gboolean run_cb(gpointer) {
     int rounds = env_int("ORVANE_BENCH_ROUNDS", 5);
     int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
     bool time_switch = env_int("ORVANE_BENCH_TIME_SWITCH", 0) != 0;
     auto *gtkblist = static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
     GtkTreeModel *model = GTK_TREE_MODEL(gtkblist->treemodel);
-    std::fprintf(out, "rows %d\n", count_rows(model, nullptr));
+    std::fprintf(out, "rows %d\n", tree_helpers::count_rows(model, nullptr));
     constexpr int count = static_cast<int>(std::size(METHODS));
     for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < count; ++i)
             measure(METHODS[(i + round) % count], round, refreshes, time_switch);
     // Every row taken out must have come back.
-    std::fprintf(out, "rows %d\ndone\n", count_rows(model, nullptr));
+    std::fprintf(out, "rows %d\ndone\n", tree_helpers::count_rows(model, nullptr));
     std::fclose(out);
     out = nullptr;
     // Quitting from inside a module's own call would unload it under its feet.

@@ -34,6 +34,7 @@
 
 #include "host.h"
 #include "test_module.h"
+#include "tree_helpers.h"
 #include "script.h"
 
 #include <gdk/gdkx.h>
@@ -420,19 +421,8 @@ Outcome panel_choose_cmd(const e2e::Command &c) {
         e2e::report_error(c, "no combo box in row " + c.words[1]);
         return Outcome::Next;
     }
-    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-    GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
-         more = gtk_tree_model_iter_next(model, &iter)) {
-        gchar *label = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &label, -1);
-        bool match = label && c.words[2] == label;
-        g_free(label);
-        if (!match) continue;
-        gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
-        return Outcome::Next;
-    }
-    e2e::report_error(c, "no choice " + c.words[2]);
+    if (!tree_helpers::choose_label(GTK_COMBO_BOX(combo), c.words[2].c_str()))
+        e2e::report_error(c, "no choice " + c.words[2]);
     return Outcome::Next;
 }
 

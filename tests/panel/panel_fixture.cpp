@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pidgin_standin.h"
+#include "tree_helpers.h"
 
 namespace paneltest {
 namespace {
@@ -191,21 +192,10 @@ std::string active_label(GtkWidget *combo) {
 }
 
 void choose(GtkWidget *combo, const char *label) {
-    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-    GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
-         more = gtk_tree_model_iter_next(model, &iter)) {
-        gchar *row_label = nullptr;
-        gtk_tree_model_get(model, &iter, 0, &row_label, -1);
-        bool match = row_label && std::strcmp(row_label, label) == 0;
-        g_free(row_label);
-        if (match) {
-            gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
-            drain_events();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no row labelled " << label;
+    if (tree_helpers::choose_label(GTK_COMBO_BOX(combo), label))
+        drain_events();
+    else
+        ADD_FAILURE() << "no row labelled " << label;
 }
 
 bool visible(GtkWidget *widget) { return widget && gtk_widget_get_visible(widget); }

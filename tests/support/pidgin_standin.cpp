@@ -1,4 +1,5 @@
 #include "pidgin_standin.h"
+#include "tree_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -248,18 +249,7 @@ std::vector<PurpleBlistNode *> group_rows() {
     return nodes;
 }
 
-namespace {
-int count_below(GtkTreeModel *model, GtkTreeIter *parent) {
-    int count = 0;
-    GtkTreeIter child;
-    for (bool more = gtk_tree_model_iter_children(model, &child, parent); more;
-         more = gtk_tree_model_iter_next(model, &child))
-        count += 1 + count_below(model, &child);
-    return count;
-}
-}  // namespace
-
-int row_count() { return count_below(GTK_TREE_MODEL(store()), nullptr); }
+int row_count() { return tree_helpers::count_rows(GTK_TREE_MODEL(store()), nullptr); }
 
 void update(PurpleBlistNode *node) { update_node(node); }
 

@@ -1,0 +1,40 @@
+// Small readings and choices on GTK+ tree models, shared by the in-process
+// tests and the test-only modules that run inside the real Pidgin.
+#pragma once
+
+#include <cstring>
+
+#include "host.h"
+
+namespace tree_helpers {
+
+// Every row below `parent` (the whole model for null), at any depth.
+inline int count_rows(GtkTreeModel *model, GtkTreeIter *parent) {
+    int count = 0;
+    GtkTreeIter child;
+    for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
+         more = gtk_tree_model_iter_next(model, &child))
+        count += 1 + count_rows(model, &child);
+    return count;
+}
+
+// Makes the combo box's row whose column 0 reads `label` the active one, as
+// the user's choice would; false when no row reads so.
+inline bool choose_label(GtkComboBox *combo, const char *label) {
+    GtkTreeModel *model = gtk_combo_box_get_model(combo);
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+        gchar *row_label = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &row_label, -1);
+        bool match = row_label && label && std::strcmp(row_label, label) == 0;
+        g_free(row_label);
+        if (match) {
+            gtk_combo_box_set_active_iter(combo, &iter);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tree_helpers
