@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Set-up, build and test on Debian 12. `make test` installs what it needs,
 # builds and runs every test; `make demo` runs Pidgin with the module on a
 # throwaway demo profile.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // In-process micro-benchmark of the sorting engine: compare_nodes per
 // criterion, and one place_node_sorted of a contact that already has its row
 // into a sorted group of ORVANE_BENCH_ROWS (default 1,000) rows, as a

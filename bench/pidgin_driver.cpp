@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // A test-only Pidgin module that times pidgin_blist_refresh inside the real
 // Pidgin, with the host's own sort methods and with Orvane's, on whatever
 // buddy list the profile holds. Loaded beside orvane.so through

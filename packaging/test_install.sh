@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: test_install.sh BUILD_DIR SYSTEM_PLUGINDIR SYSTEM_LOCALEDIR LANG...
 # The user install puts the module and every catalogue where Pidgin and the
 # module's start-up look, and the uninstall removes exactly those files;

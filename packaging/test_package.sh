@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: test_package.sh SOURCE_DIR WORK_DIR PLUGINDIR
 # Builds the Debian package from a /usr build of SOURCE_DIR, checks its
 # contents and dependencies, installs it, runs the real Pidgin in German on

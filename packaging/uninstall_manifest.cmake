@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Removes the files that `cmake --install` listed in its manifest.
 # -DMANIFEST=.../install_manifest.txt; DESTDIR in the environment as for the
 # install (the manifest lists the paths without it).

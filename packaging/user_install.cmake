@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Installs the module and its catalogues into libpurple's per-user folder,
 # or removes exactly the files that such an install puts there.
 # -DACTION=install|uninstall -DBUILD_DIR=... -DFILE_LIST=...

@@ -1,7 +1,10 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_template.sh TEMPLATE XGETTEXT-ARGS... -- SOURCES...
 # Extracts the texts of SOURCES afresh and fails when TEMPLATE lacks one of
-# them or still has one they lost. Run from the source folder.
+# them or still has one they lost, or when a text comes without a comment
+# for its translators. Run from the source folder.
 set -u
 template=$1; shift
 args=()
@@ -20,6 +23,16 @@ if ! msgcmp --use-untranslated "$template" "$fresh"; then
 fi
 if ! msgcmp --use-untranslated "$fresh" "$template"; then
     echo "$template has texts that the sources no longer have: run 'make pot'"
+    status=1
+fi
+# Every text tells its translator where it appears: a TRANSLATORS: comment
+# in the sources just before it.
+uncommented=$(msgattrib --no-wrap "$fresh" 2>/dev/null | awk '
+    /^#\. TRANSLATORS:/ { commented = 1 }
+    /^msgid / { if (!commented && $0 != "msgid \"\"") print; commented = 0 }')
+if [ -n "$uncommented" ]; then
+    echo "texts without a TRANSLATORS: comment in the sources:"
+    echo "$uncommented"
     status=1
 fi
 count=$(grep -c '^msgid "' "$fresh")

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_translation.sh LANG.po TEMPLATE
 # Fails when the translation is malformed (msgfmt --check: syntax, header,
 # format strings such as %s, access keys), has fuzzy or untranslated

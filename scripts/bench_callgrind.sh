@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Instruction counts of the sorting engine under callgrind, a figure that does
 # not move with the machine's load: Ir per place_node_sorted of a contact
 # into its sorted group of 1,000 rows (and per row visited), and Ir per

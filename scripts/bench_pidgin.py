@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 """Times buddy-list refreshes inside the real Pidgin under Xvfb.
 
 For each list size and layout (one big group, or the same contacts spread

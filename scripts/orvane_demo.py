@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 """The real Pidgin with Orvane on a throwaway demo profile.
 
     orvane_demo.py demo --build BUILD

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Every host include of the module goes through this header.
 //
 // Pidgin's headers are C without extern "C" guards, and gtkblist.h names a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Texts the user sees, looked up in the module's catalogue when they are used.
 #pragma once
 

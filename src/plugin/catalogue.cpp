@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "plugin/catalogue.h"
 
 #include <libintl.h>
@@ -14,6 +16,9 @@ namespace {
 
 // The literal handed to the lookup is the one its answer is compared with:
 // an untranslated lookup returns its very argument.
+// TRANSLATORS: The module's name: in Tools->Plugins, as a menu under Tools, as a sort
+// method in Buddies->Sort Buddies and as the title of its hint window. A name, usually
+// kept as it is.
 constexpr const char *MODULE_NAME = N_("Orvane");
 
 // Where the host's own catalogues live. Pidgin's Windows builds ask

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The module's face towards the host: its descriptors, start-up, load and
 // unload, and its one plug-in action.
 #include "host.h"
@@ -12,6 +14,7 @@ namespace orvane {
 namespace {
 
 constexpr const char *SUMMARY = N_(
+    // TRANSLATORS: The summary and description of the module in Tools->Plugins.
     "This Plugin allows you to sort your buddy list more flexible than pidgin does.");
 
 gboolean plugin_load(PurplePlugin *plugin) noexcept {
@@ -33,6 +36,8 @@ gboolean plugin_unload(PurplePlugin *) noexcept {
 void refresh_action_cb(PurplePluginAction *) noexcept { pidgin_blist_refresh(purple_get_blist()); }
 
 GList *plugin_actions(PurplePlugin *, gpointer) noexcept {
+    // TRANSLATORS: The module's action in Pidgin's Tools->Orvane menu: sorts the whole buddy
+    // list again. Use Pidgin's own word for "Buddy List".
     PurplePluginAction *refresh = purple_plugin_action_new(tr("Refresh Buddy List"), refresh_action_cb);
     return g_list_append(nullptr, refresh);
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The module's sort method in the host's registry, and the switch of the
 // host's active method to it and back.
 #pragma once

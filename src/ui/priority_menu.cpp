@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "ui/priority_menu.h"
 
 #include "i18n.h"
@@ -51,6 +53,8 @@ void build_priority_menu(PurpleBlistNode *node, GList **menu, gpointer) noexcept
     if (purple_blist_node_get_flags(node) & PURPLE_BLIST_NODE_FLAG_NO_SAVE) return;
     if (!priority_in_use()) return;
     GList *levels = level_actions(stored_level(node));
+    // TRANSLATORS: A submenu of a contact's, buddy's or chat's context menu in the buddy
+    // list that holds the five priority levels.
     *menu = g_list_append(*menu, purple_menu_action_new(tr("Set Priority"), nullptr, nullptr, levels));
 }
 
@@ -69,6 +73,9 @@ void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean, gpo
     // A hand-edited value names no level: no line rather than a wrong one.
     const char *name = priority_label(level);
     if (!name) return;
+    // TRANSLATORS: A line of a buddy's tooltip, in Pango markup: the line break and the
+    // bold tags stay; %s is the name of the priority level ("High"). Write the colon as
+    // Pidgin's other tooltip lines do.
     g_string_append_printf(text, tr("\n<b>Priority</b>: %s"), tr(name));
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The "Set Priority" submenu of a contact's, buddy's or chat's context menu
 // and the tooltip line naming its level, both present only while Priority is
 // one of the three sort criteria. The level lives on the very node the host

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "ui/settings_panel.h"
 
 #include <iterator>
@@ -23,8 +25,13 @@ struct PanelRow {
     guint top;
 };
 constexpr PanelRow PANEL_ROWS[] = {
+    // TRANSLATORS: The label of the settings panel's first sort criterion, left of its
+    // list of criteria: the list is sorted by this one first.
     {N_("First:"), 0},
+    // TRANSLATORS: The label of the second sort criterion: it decides among contacts that
+    // the first one leaves equal.
     {N_("Second:"), 2},
+    // TRANSLATORS: The label of the third and last sort criterion.
     {N_("Last:"), 4},
 };
 static_assert(std::size(PANEL_ROWS) == std::size(CRITERION_PREFS));
@@ -83,13 +90,19 @@ void show_account_order_info(GtkButton *, gpointer) noexcept {
         nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, nullptr);
     gtk_window_set_title(GTK_WINDOW(dialog), tr("Orvane"));
     raii::OwnedText primary = raii::take(pidgin_make_pretty_arrows(
+        // TRANSLATORS: The hint window of the "Account" criterion, in Pango markup. Name
+        // the window and the menu item as Pidgin's own catalogue does; keep the bold tags
+        // and each "->", which is shown as an arrow between menu levels.
         tr("You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
            "<b>Accounts->Manage Accounts</b>.")));
     gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), primary.get());
     // Not escaped: its bold tags are meant as markup.
     raii::OwnedText secondary = raii::take(pidgin_make_pretty_arrows(
-        tr("Please note that the plugin wont recognize this change so that you have to use "
-           "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.")));
+        // TRANSLATORS: The second text of the hint window, in Pango markup: the module's
+        // action in Pidgin's Tools menu, named as Pidgin names "Tools" and as this catalogue
+        // names the module and "Refresh Buddy List". Keep the bold tags and each "->".
+        tr("Please note that the plugin won't recognize this change so that you have to use "
+           "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.")));
     gtk_message_dialog_format_secondary_markup(GTK_MESSAGE_DIALOG(dialog), "%s", secondary.get());
     // Any response, closing the window as well, ends the dialog; nothing of
     // the module keeps it.
@@ -113,7 +126,10 @@ GtkWidget *new_heading() {
     GtkWidget *heading = gtk_label_new(nullptr);
     // Escaped, so that a translation shows markup characters as they are.
     raii::OwnedText markup = raii::take(g_markup_printf_escaped(
-        "<span weight=\"bold\">%s</span>", tr("Choose your way to sort the Buddy List:")));
+        "<span weight=\"bold\">%s</span>",
+        // TRANSLATORS: The bold heading of the settings panel in Tools->Plugins->Configure.
+        // Plain text: write "&" and "<" as they are. The panel is narrow; a short wording fits.
+        tr("Choose your way to sort the Buddy List:")));
     gtk_label_set_markup(GTK_LABEL(heading), markup.get());
     return heading;
 }
@@ -141,6 +157,10 @@ GtkWidget *new_criterion_combo(GtkTreeModel *model, const char *pref) {
 }
 
 GtkWidget *new_reverse_check(const char *pref) {
+    // TRANSLATORS: A check button below each criterion of the settings panel: sorts by that
+    // one criterion in the opposite order (Z to A, offline first, ...). All three rows
+    // share this text, so give it no access key ("_"): one key for three buttons only
+    // moves the focus among them.
     GtkWidget *check = gtk_check_button_new_with_mnemonic(tr("Reverse"));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), purple_prefs_get_bool(pref));
     g_signal_connect_data(check, "toggled", as_callback(reverse_toggled_cb), host::text(pref), nullptr,
@@ -148,9 +168,16 @@ GtkWidget *new_reverse_check(const char *pref) {
     return check;
 }
 
+// An icon alone says nothing to a screen reader or to a user who hovers it:
+// the button is named for what its hint explains.
 GtkWidget *new_info_button() {
     GtkWidget *button = gtk_button_new();
     gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_stock(GTK_STOCK_INFO, GTK_ICON_SIZE_MENU));
+    // TRANSLATORS: The tooltip and the name read by screen readers of the info button
+    // beside a criterion set to "Account"; it opens the hint on the order of the accounts.
+    const char *purpose = tr("How to change the order of the accounts");
+    gtk_widget_set_tooltip_text(button, purpose);
+    atk_object_set_name(gtk_widget_get_accessible(button), purpose);
     return button;
 }
 
@@ -192,8 +219,13 @@ GtkWidget *get_config_frame(PurplePlugin *) noexcept {
         const guint top = PANEL_ROWS[row].top;
         const CriterionPrefs &prefs = CRITERION_PREFS[row];
         GtkTable *cells = GTK_TABLE(table);
-        gtk_table_attach_defaults(cells, new_row_label(PANEL_ROWS[row].label), 0, 1, top, top + 1);
-        gtk_table_attach_defaults(cells, new_criterion_combo(model, prefs.criterion), 1, 2, top, top + 1);
+        GtkWidget *label = new_row_label(PANEL_ROWS[row].label);
+        GtkWidget *combo = new_criterion_combo(model, prefs.criterion);
+        // The label names its combo box for assistive technology ("First:
+        // Name") and hands it the focus.
+        gtk_label_set_mnemonic_widget(GTK_LABEL(label), combo);
+        gtk_table_attach_defaults(cells, label, 0, 1, top, top + 1);
+        gtk_table_attach_defaults(cells, combo, 1, 2, top, top + 1);
         gtk_table_attach_defaults(cells, new_reverse_check(prefs.reverse), 1, 2, top + 1, top + 2);
         GtkWidget *info = new_info_button();
         gtk_table_attach_defaults(cells, info, 2, 3, top, top + 1);

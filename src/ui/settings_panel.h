@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The panel the host shows for the module in its plug-in dialog: the three
 // criteria with their reverse flags, written to the preferences at each
 // choice, and the account-order hint beside rows set to Account.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // A test-only Pidgin module that runs an end-to-end scenario inside the real
 // Pidgin, beside orvane.so. It reads the scenario named by ORVANE_E2E_SCRIPT
 // (see script.h), waits until the buddy-list window exists and every enabled

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 """End-to-end scenarios of Orvane in the real Pidgin, under a private Xvfb.
 
 Each scenario seeds a fresh configuration directory from fixtures/world

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The scenario language shared by the driver module inside the real Pidgin
 // and the in-process probe that runs the same scenario on the stand-in.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Runs a scenario of the shared language (script.h, the libpurple-only
 // commands) on the in-process stand-in, from the profile that
 // ORVANE_TEST_SEED_DIR names, and reports to ORVANE_E2E_REPORT: the runner

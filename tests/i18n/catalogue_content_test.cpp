@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // What every translation says: the compiled catalogues in the build's locale
-// tree keep the markup, arrows, format and access key of the texts, use
+// tree keep the markup, arrows and format of the texts, give no shared access key, use
 // Pidgin's own words for its menus, and are what gettext answers.
 #include <gtest/gtest.h>
 #include <libintl.h>
@@ -92,16 +94,12 @@ TEST_P(Translation, KeepsMarkupArrowsAndFormat) {
     }
 }
 
-TEST_P(Translation, TranslatesTheNameAndGivesReverseAValidAccessKey) {
+// The three "Reverse" buttons share one text: an access key in it would only
+// move the focus among them in GTK+ 2 and tick none, so no language gives
+// it one.
+TEST_P(Translation, TranslatesTheNameAndGivesReverseNoAccessKey) {
     EXPECT_FALSE(msgstr("Orvane").empty());
-    const std::string &reverse = msgstr("Reverse");
-    int underscores = count(reverse, "_");
-    EXPECT_LE(underscores, 1) << reverse;
-    if (underscores == 1) {
-        const char *key = reverse.c_str() + reverse.find('_') + 1;
-        EXPECT_TRUE(*key && g_unichar_isalnum(g_utf8_get_char(key)))
-            << "the access key of \"" << reverse << "\" marks no letter";
-    }
+    EXPECT_EQ(count(msgstr("Reverse"), "_"), 0) << msgstr("Reverse");
 }
 
 // The hint names the host's window and menu items in the host's own words,

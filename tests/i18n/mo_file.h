@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // A compiled message catalogue read straight from its file, to hold what
 // gettext answers against what the catalogue really says.
 #pragma once
@@ -12,8 +14,8 @@ inline constexpr char ACCOUNTS_HINT[] =
     "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
     "<b>Accounts->Manage Accounts</b>.";
 inline constexpr char REFRESH_HINT[] =
-    "Please note that the plugin wont recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.";
+    "Please note that the plugin won't recognize this change so that you have to use "
+    "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.";
 
 // Every translated text of a GNU .mo file, by its untranslated text; the
 // header entry left out. Empty when the file is missing or not a catalogue.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The catalogue binding made when Pidgin probes the module, with the real
 // gettext in a process whose language is set. The module is probed once per
 // process, so every case runs in a child process of its own: the parent

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The module in German, as a user who installed its catalogues into the user
 // folder sees it: the settings panel, its account-order hint, the priority
 // submenu and tooltip line, and the plug-in action. The test profile is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Looking a stored criterion up in a criterion model.
 #include <gtest/gtest.h>
 

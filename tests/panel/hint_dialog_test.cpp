@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The account-order hint that an info button opens.
 #include <algorithm>
 #include <functional>
@@ -13,8 +15,8 @@ constexpr char PRIMARY[] =
     "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
     "<b>Accounts->Manage Accounts</b>.";
 constexpr char SECONDARY[] =
-    "Please note that the plugin wont recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh</b> to refresh the buddy list.";
+    "Please note that the plugin won't recognize this change so that you have to use "
+    "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.";
 
 // What the host's own function makes of a text.
 std::string pretty(const char *text) {
@@ -91,9 +93,9 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
          "Accounts->Manage Accounts.",
          {"Accounts", "Accounts->Manage Accounts"}},
         {"secondary", SECONDARY,
-         "Please note that the plugin wont recognize this change so that you have to use "
-         "Tools->Orvane->Refresh to refresh the buddy list.",
-         {"Tools->Orvane->Refresh"}},
+         "Please note that the plugin won't recognize this change so that you have to use "
+         "Tools->Orvane->Refresh Buddy List to refresh the buddy list.",
+         {"Tools->Orvane->Refresh Buddy List"}},
     };
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(texts[i].what);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Panels come and go without the module being told: the host builds one
 // each time its dialog opens and destroys it on close. The module's info
 // buttons must never be a destroyed panel's. Run under the sanitizers, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The module's settings panel, built through the module's own UI descriptor
 // as Pidgin builds it, shown in a real GTK+ window under Xvfb, and taken
 // apart into its widgets for inspection.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The panel's widget tree, the state it shows for stored preferences, and
 // what each choice writes.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The "Set Priority" submenu and the tooltip line, reached the way the host
 // reaches them: the menu through libpurple's "blist-node-extended-menu"
 // signal, the tooltip through Pidgin's "drawing-tooltip", an entry chosen by

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The host calling the sort method while its buddy-list window record is
 // gone (or holds no tree store): the module logs one debug error per call,
 // touches no store, leaves the out row as it was given, and places every

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Start-up, load, the settings panel and unload on a hand-edited profile
 // (the seed's prefs.xml, named by ORVANE_HOSTILE_PROFILE): the module's keys
 // hold wrong types or values it never writes, the host's sort method names

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Random buddy lists under random criteria, placed by the module through
 // the stand-in's refresh. Every case is built from its own seed: a failure
 // names it, and ORVANE_PROPERTY_SEED=<seed> ORVANE_PROPERTY_CASES=1 runs

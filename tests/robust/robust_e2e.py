@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
 """Robustness scenarios of Orvane in the real Pidgin, through the end-to-end
 runner (tests/e2e/run_e2e.py: its profile, its driver module, its report):
 hand-edited profiles, and a valgrind memcheck run of the module.

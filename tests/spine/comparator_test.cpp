@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // compare_nodes against a world built through the real libpurple: one table
 // of cases per criterion, each case checked as given and reversed.
 #include <climits>

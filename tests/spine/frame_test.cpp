@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The module loaded and unloaded as Pidgin does it: the switch of the host's
 // sort method and back, the criterion subscriptions and the plug-in action.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The whole-order check: the rows of a group against the order the user's
 // three criteria and the address tie-break define.
 #pragma once

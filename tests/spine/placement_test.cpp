@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // place_node_sorted, place_node_unsorted and get_iter_from_node called the
 // way Pidgin calls a sort method, on the stand-in's real tree store. The
 // host's own method is "none" here, so that only these calls sort.

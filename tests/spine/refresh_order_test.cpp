@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The whole list after the host re-places its rows through the module's
 // method: every group in the order of the three criteria and the tie-break,
 // no row lost or doubled. The world mixes every kind of node the host shows

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Start-up on a fresh profile: the preferences get their defaults, and the
 // descriptor the host reads is complete.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Start-up on a profile that already holds the module's preferences (the
 // seed's prefs.xml): the stored values are kept, hand-edited ones included,
 // and the stored "orvane" as the host's method is really switched to.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Our stand-in for the Pidgin side of the host, for in-process tests: the
 // sort-method registry, the buddy-list window record with a real tree store,
 // and placement the way Pidgin does it (only contacts and chats reach the

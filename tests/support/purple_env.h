@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The real libpurple core, run headless in a temporary user directory, for
 // in-process tests; the module loaded as Pidgin loads it.
 #pragma once

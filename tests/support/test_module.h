@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // The descriptor of a test-only module (the test protocols, the end-to-end
 // and benchmark drivers): what every one of them fills the same way.
 #pragma once

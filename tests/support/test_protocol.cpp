@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // A protocol module for tests and the demo: its accounts connect at once,
 // without any network, and report the status, login time and idle time that
 // each buddy carries in its node settings ("orvanetest-status" = available,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Small readings and choices on GTK+ tree models, shared by the in-process
 // tests and the test-only modules that run inside the real Pidgin.
 #pragma once
