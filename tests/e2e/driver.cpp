@@ -354,7 +354,8 @@ Outcome panel_open_cmd(const e2e::Command &c) {
         return Outcome::Next;
     }
     forget_on_destroy(panel_dialog);
-    e2e::report({"panel_open", gtk_window_get_title(GTK_WINDOW(panel_dialog)) ?: ""});
+    const char *title = gtk_window_get_title(GTK_WINDOW(panel_dialog));
+    e2e::report({"panel_open", title ? title : ""});
     return Outcome::Next;
 }
 
