@@ -26,11 +26,19 @@
 #include <libpurple/version.h>
 
 extern "C" {
+// Renaming a keyword is the point here; clang warns about any such macro.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define new new_node
 #include <pidgin/gtkblist.h>
 #include <pidgin/gtkplugin.h>
 #include <pidgin/gtkutils.h>
 #undef new
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 }
 
 // pidgin.h pulls in Xlib, whose macros clash with ordinary C++ names.

@@ -85,7 +85,7 @@ struct Profile {
 };
 
 constexpr PurplePrefType INT = PURPLE_PREF_INT, BOOL = PURPLE_PREF_BOOLEAN, STRING = PURPLE_PREF_STRING;
-constexpr Stored MISSING{PURPLE_PREF_NONE, "(missing)"};
+const Stored MISSING{PURPLE_PREF_NONE, "(missing)"};
 
 const Profile PROFILES[] = {
     {"wrong-types",

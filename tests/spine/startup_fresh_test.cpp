@@ -46,7 +46,7 @@ TEST(FreshProfile, DescriptorIsComplete) {
     EXPECT_EQ(info.dependencies, nullptr);
     EXPECT_EQ(info.priority, 0);
     EXPECT_STREQ(info.id, "gtk-mirelo-orvane");
-    EXPECT_STREQ(info.version, "1.8.0");
+    EXPECT_STREQ(info.version, ORVANE_VERSION);
     const char *sentence =
         "This Plugin allows you to sort your buddy list more flexible than pidgin does.";
     EXPECT_STREQ(info.name, g_dgettext(TEXT_DOMAIN, "Orvane"));
