@@ -20,6 +20,9 @@
 //                          dialog and its Configure button
 //   panel_state | panel_choose ROW LABEL | panel_toggle ROW
 //   panel_info ROW | panel_close
+//   panel_geometry         once the open panel is laid out: its direction,
+//                          the width it asks for against the viewport's,
+//                          the scrollbars, and every widget's rectangle
 //   where NODE             screen position of the node's row
 //   pause NAME             waits until the file REPORT.NAME.go exists
 //   wait_seconds N         lets N seconds pass (for pictures only: the
@@ -30,6 +33,7 @@
 //                          are on screen
 #include <algorithm>
 #include <cstdlib>
+#include <libintl.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -331,7 +335,8 @@ Outcome panel_open_cmd(const e2e::Command &c) {
         return Outcome::Next;
     }
     pidgin_plugin_dialog_show();
-    plugin_dialog = toplevel_titled("Plugins");
+    // The host's own words, in whatever language it runs.
+    plugin_dialog = toplevel_titled(dgettext("pidgin", "Plugins"));
     if (!plugin_dialog) {
         e2e::report_error(c, "no Plugins dialog");
         return Outcome::Next;
@@ -342,7 +347,7 @@ Outcome panel_open_cmd(const e2e::Command &c) {
         e2e::report_error(c, "Orvane not in the Plugins dialog");
         return Outcome::Next;
     }
-    GtkWidget *configure = button_labelled(plugin_dialog, "onfigure");
+    GtkWidget *configure = button_labelled(plugin_dialog, dgettext("pidgin", "Configure Pl_ugin"));
     if (!configure || !gtk_widget_is_sensitive(configure)) {
         e2e::report_error(c, "no sensitive Configure button");
         return Outcome::Next;
@@ -361,7 +366,7 @@ Outcome panel_open_cmd(const e2e::Command &c) {
 
 // The panel's widgets of one criterion row, by where they sit in its table.
 struct PanelRow {
-    GtkWidget *combo = nullptr, *reverse = nullptr, *info = nullptr;
+    GtkWidget *label = nullptr, *combo = nullptr, *reverse = nullptr, *info = nullptr;
 };
 
 std::vector<PanelRow> panel_rows() {
@@ -375,7 +380,9 @@ std::vector<PanelRow> panel_rows() {
                                     nullptr);
             std::size_t row = top / 2;
             if (row >= rows.size()) continue;
-            if (GTK_IS_COMBO_BOX(child))
+            if (GTK_IS_LABEL(child) && left == 0 && top % 2 == 0)
+                rows[row].label = child;
+            else if (GTK_IS_COMBO_BOX(child))
                 rows[row].combo = child;
             else if (GTK_IS_CHECK_BUTTON(child))
                 rows[row].reverse = child;
@@ -466,6 +473,95 @@ Outcome panel_info_cmd(const e2e::Command &c) {
         return Outcome::Next;
     }
     e2e::report_error(c, "the info button opened no message dialog");
+    return Outcome::Next;
+}
+
+// Internal children too: a combo box's button and arrow are not among the
+// children gtk_container_get_children lists.
+void collect_internal(GtkWidget *widget, gpointer data) {
+    auto *found = static_cast<std::vector<GtkWidget *> *>(data);
+    if (GTK_IS_ARROW(widget)) found->push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect_internal, data);
+}
+
+GtkWidget *arrow_of(GtkWidget *combo) {
+    std::vector<GtkWidget *> arrows;
+    if (combo) gtk_container_forall(GTK_CONTAINER(combo), collect_internal, &arrows);
+    return arrows.empty() ? nullptr : arrows.front();
+}
+
+// A widget's rectangle in the panel's own coordinates, with what it asked
+// for: every widget of the panel draws on the viewport's bin window, so
+// their allocations share one origin.
+void report_widget(const std::string &name, GtkWidget *widget, GtkWidget *panel) {
+    if (!widget) {
+        e2e::report({"widget", name, "missing"});
+        return;
+    }
+    GtkAllocation box, at;
+    gtk_widget_get_allocation(panel, &box);
+    gtk_widget_get_allocation(widget, &at);
+    GtkRequisition asked;
+    gtk_widget_get_child_requisition(widget, &asked);
+    e2e::report({"widget", name, gtk_widget_get_mapped(widget) ? "mapped" : "unmapped",
+                 std::to_string(at.x - box.x), std::to_string(at.y - box.y), std::to_string(at.width),
+                 std::to_string(at.height), std::to_string(asked.width), std::to_string(asked.height)});
+}
+
+// Waits until the host's dialog is on screen and laid out, then reports
+// what the user sees of the panel.
+Outcome panel_geometry_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    std::vector<GtkWidget *> viewports = descendants(panel_dialog, GTK_TYPE_VIEWPORT);
+    if (viewports.size() != 1) {
+        e2e::report_error(c, "the panel's dialog has " + std::to_string(viewports.size()) + " viewports");
+        return Outcome::Next;
+    }
+    GtkWidget *viewport = viewports[0];
+    GtkWidget *panel = gtk_bin_get_child(GTK_BIN(viewport));
+    GtkWidget *scrolled = gtk_widget_get_parent(viewport);
+    if (!panel || !GTK_IS_SCROLLED_WINDOW(scrolled)) {
+        e2e::report_error(c, "no panel in a scrolled window");
+        return Outcome::Next;
+    }
+    // Mapped and allocated: steps run at low idle priority, after GTK+'s
+    // resize and redraw idles, so what is allocated then is what shows.
+    GtkAllocation shown;
+    gtk_widget_get_allocation(viewport, &shown);
+    if (!gtk_widget_get_mapped(panel) || shown.width <= 1) return Outcome::Again;
+    GtkAdjustment *h = gtk_viewport_get_hadjustment(GTK_VIEWPORT(viewport));
+    GtkAdjustment *v = gtk_viewport_get_vadjustment(GTK_VIEWPORT(viewport));
+    GtkRequisition asked;
+    gtk_widget_get_child_requisition(panel, &asked);
+    GtkAllocation dialog;
+    gtk_widget_get_allocation(panel_dialog, &dialog);
+    GtkWidget *hbar = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+    GtkWidget *vbar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+    e2e::report({"geometry", gtk_widget_get_direction(panel) == GTK_TEXT_DIR_RTL ? "rtl" : "ltr",
+                 std::to_string(asked.width), std::to_string(asked.height),
+                 std::to_string(static_cast<int>(gtk_adjustment_get_page_size(h))),
+                 std::to_string(static_cast<int>(gtk_adjustment_get_page_size(v))),
+                 hbar && gtk_widget_get_visible(hbar) ? "hbar" : "-",
+                 vbar && gtk_widget_get_visible(vbar) ? "vbar" : "-", std::to_string(dialog.width),
+                 std::to_string(dialog.height)});
+    std::vector<GtkWidget *> labels = descendants(panel, GTK_TYPE_LABEL);
+    GtkWidget *heading = nullptr;
+    for (GtkWidget *w : labels)
+        if (gtk_widget_get_parent(w) == panel) heading = w;
+    report_widget("heading", heading, panel);
+    if (heading)
+        e2e::report({"heading_lines",
+                     std::to_string(pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(heading)))),
+                     gtk_label_get_text(GTK_LABEL(heading))});
+    std::vector<PanelRow> rows = panel_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string n = std::to_string(i);
+        report_widget("label" + n, rows[i].label, panel);
+        report_widget("combo" + n, rows[i].combo, panel);
+        report_widget("arrow" + n, arrow_of(rows[i].combo), panel);
+        report_widget("reverse" + n, rows[i].reverse, panel);
+        report_widget("info" + n, rows[i].info, panel);
+    }
     return Outcome::Next;
 }
 
@@ -595,6 +691,7 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"panel_toggle", 2, panel_toggle_cmd},
     {"panel_info", 2, panel_info_cmd},
     {"panel_close", 1, panel_close_cmd},
+    {"panel_geometry", 1, panel_geometry_cmd},
     {"where", 2, where_cmd},
     {"pause", 2, pause_cmd},
     {"wait_menu", 1, wait_menu_cmd},

@@ -12,7 +12,13 @@ hangs, crashes, or reports an error fails with Pidgin's debug log attached.
 
     run_e2e.py --list
     run_e2e.py --module orvane.so --driver orvane-e2e-driver.so \
-               --protocols DIR [--standin orvane-e2e-standin] SCENARIO...
+               --protocols DIR [--standin orvane-e2e-standin] \
+               [--locales BUILD/locale --test-locales BUILD/test-locales] SCENARIO...
+
+A scenario in a language (NAME@LANG, e.g. panel-fits@de) runs Pidgin in that
+language the way a user's session does: the compiled test locale of
+BUILD/test-locales selects Pidgin's, GTK+'s and the module's catalogues, and
+the module's own catalogue is installed in the profile's locale folder.
 """
 
 import argparse
@@ -182,11 +188,42 @@ def parse_report(path):
         return [line.rstrip("\n").split("\t") for line in f if line.strip()]
 
 
-def run_pidgin(paths, prefs, script, work):
-    """Runs one Pidgin on a fresh profile; returns the report lines."""
+def language_table(paths):
+    """{language: locale} from the build's table of compiled test locales."""
+    with open(os.path.join(paths["test_locales"], "languages.txt")) as f:
+        return dict(line.split() for line in f if line.strip())
+
+
+def language_env(paths, language):
+    """The environment of a session in `language`: LC_MESSAGES from a real
+    locale (glibc ignores LANGUAGE under C.UTF-8 on Debian 13), LC_ALL
+    emptied so that it holds."""
+    locale = language_table(paths).get(language)
+    if not locale:
+        raise Failure(f"no test locale for {language} in {paths['test_locales']}")
+    return {"LOCPATH": paths["test_locales"], "LC_ALL": "", "LANG": "C.UTF-8",
+            "LC_MESSAGES": locale, "LANGUAGE": language}
+
+
+def install_catalogue(paths, directory, language):
+    """The module's catalogue in the profile, as `make install` puts it."""
+    name = "pidgin-orvane.mo"
+    source = os.path.join(paths["locales"], language, "LC_MESSAGES", name)
+    if not os.path.exists(source):
+        raise Failure(f"no compiled catalogue {source}: build the catalogues first")
+    target = os.path.join(directory, "locale", language, "LC_MESSAGES")
+    os.makedirs(target)
+    shutil.copy(source, target)
+
+
+def run_pidgin(paths, prefs, script, work, language=None):
+    """Runs one Pidgin on a fresh profile, in `language` when given (else
+    untranslated); returns the report lines."""
     directory = os.path.join(work, "profile")
     os.makedirs(directory)
     seed_profile(directory, prefs, paths["protocols"])
+    if language:
+        install_catalogue(paths, directory, language)
     script_path = os.path.join(work, "scenario.txt")
     report_path = os.path.join(work, "report.txt")
     log_path = os.path.join(work, "pidgin.log")
@@ -199,6 +236,8 @@ def run_pidgin(paths, prefs, script, work):
                # Freed memory gets overwritten: a call into a withdrawn
                # sort method crashes instead of going unnoticed.
                MALLOC_PERTURB_="165")
+    if language:
+        env.update(language_env(paths, language))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     try:
         with open(log_path, "w") as log:
@@ -610,6 +649,78 @@ def settings_panel(run):
     check.done()
 
 
+# --- the panel as the user sees it, in a language ---
+
+# The panel through the Plugins dialog, laid out at the dialog's default size.
+HEADING = "Choose your way to sort the Buddy List:"
+GEOMETRY_SCRIPT = ["panel_open", "panel_geometry", "panel_close"]
+ROW_WIDGETS = ["label", "combo", "arrow", "reverse", "info"]
+
+
+def all_account_prefs(paths):
+    """Every row on Account: every info button shows, the widest panel."""
+    return dict(base_prefs(paths), **{f"{ORVANE}/sort{row}": ACCOUNT for row in (1, 2, 3)})
+
+
+class Rect:
+    def __init__(self, fields):
+        self.mapped = fields[0] == "mapped"
+        self.x, self.y, self.width, self.height, self.asks, self.asks_height = map(int, fields[1:7])
+
+    @property
+    def right(self):
+        return self.x + self.width
+
+    def __repr__(self):
+        return f"{self.width}x{self.height}+{self.x}+{self.y} (asks {self.asks}x{self.asks_height})"
+
+
+class Geometry:
+    """What the driver's panel_geometry saw of the panel in the host's dialog."""
+
+    def __init__(self, report):
+        found = values(report, "geometry")
+        if not found:
+            raise Failure("the driver reported no panel geometry")
+        line = found[0]
+        self.direction = line[0]
+        self.asks, self.asks_height, self.has, self.has_height = map(int, line[1:5])
+        self.hbar, self.vbar = line[5] == "hbar", line[6] == "vbar"
+        self.dialog = (int(line[7]), int(line[8]))
+        self.widgets = {}
+        for fields in values(report, "widget"):
+            if fields[1] == "missing":
+                raise Failure(f"the panel has no {fields[0]}")
+            self.widgets[fields[0]] = Rect(fields[1:])
+        lines = values(report, "heading_lines")
+        self.heading_lines = int(lines[0][0]) if lines else 0
+        self.heading = lines[0][1] if lines else ""
+
+
+def panel_geometry(report):
+    return Geometry(report)
+
+
+def fit_problems(geometry):
+    """Everything that keeps the user from seeing the whole panel: wider than
+    the viewport, a horizontal scrollbar, a widget not mapped, given less
+    than it asked for (a label cut, a combo box without its arrow), or lying
+    outside the viewport."""
+    problems = []
+    if geometry.asks > geometry.has:
+        problems.append(f"the panel asks {geometry.asks} px, the dialog gives {geometry.has} px")
+    if geometry.hbar:
+        problems.append("a horizontal scrollbar shows")
+    for name, rect in geometry.widgets.items():
+        if not rect.mapped:
+            problems.append(f"{name} is not shown")
+        if rect.width < rect.asks or rect.height < rect.asks_height:
+            problems.append(f"{name} gets less than it asks for: {rect}")
+        if rect.x < 0 or rect.right > geometry.has:
+            problems.append(f"{name} lies outside the {geometry.has} px viewport: {rect}")
+    return problems
+
+
 PRIORITY_MENU = "Set Priority[{}]"
 LEVELS = ["Very High", "High", "Normal", "Low", "Very Low"]
 
@@ -688,8 +799,8 @@ class Run:
         os.makedirs(directory)
         return directory
 
-    def pidgin(self, prefs, script):
-        return run_pidgin(self.paths, prefs, script, self._dir())
+    def pidgin(self, prefs, script, language=None):
+        return run_pidgin(self.paths, prefs, script, self._dir(), language)
 
     def standin(self, prefs, script):
         return run_standin(self.paths, prefs, script, self._dir())
@@ -702,6 +813,8 @@ def main():
     parser.add_argument("--driver")
     parser.add_argument("--protocols")
     parser.add_argument("--standin")
+    parser.add_argument("--locales", help="the build's compiled catalogues, LANG/LC_MESSAGES/*.mo")
+    parser.add_argument("--test-locales", help="the build's compiled test locales and their table")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("scenarios", nargs="*")
     args = parser.parse_args()
@@ -710,7 +823,9 @@ def main():
         return 0
     paths = {"module": os.path.abspath(args.module), "driver": os.path.abspath(args.driver),
              "protocols": os.path.abspath(args.protocols),
-             "standin": os.path.abspath(args.standin) if args.standin else None}
+             "standin": os.path.abspath(args.standin) if args.standin else None,
+             "locales": os.path.abspath(args.locales) if args.locales else None,
+             "test_locales": os.path.abspath(args.test_locales) if args.test_locales else None}
     failed = 0
     for name in args.scenarios or SCENARIOS:
         work = tempfile.mkdtemp(prefix=f"orvane-e2e-{name}-")
