@@ -1,43 +1,85 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# Set-up, build and test on Debian 12. `make test` installs what it needs,
-# builds and runs every test; `make demo` runs Pidgin with the module on a
-# throwaway demo profile.
+# Set-up, build and test on Debian. Only `make deps`, `make test` and `make
+# demo` install Debian packages (with sudo when not root); `make`, `make
+# install` and `make deb` check for what they need and stop with the command
+# that installs it. `make test` builds and runs every test; `make demo` runs
+# Pidgin with the module on a throwaway demo profile.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Extra arguments for every CMake configure step, e.g. CMAKE_ARGS=-DCMAKE_BUILD_TYPE=Debug.
+# CXXFLAGS, CPPFLAGS and LDFLAGS from the environment are honoured as well.
+CMAKE_ARGS ?=
 
-# Debian packages the build, the tests and the demo need.
-PACKAGES := build-essential cmake pkg-config libgtest-dev \
-	pidgin pidgin-dev libpurple-dev libgtk2.0-dev \
-	xvfb xauth xdotool imagemagick x11-apps gettext valgrind \
-	libbenchmark-dev python3
+# Debian packages: what building the module needs, what the tests, the
+# Debian package, the benchmarks and the demo need on top.
+BUILD_PACKAGES := build-essential cmake pkgconf gettext pidgin-dev libpurple-dev libgtk2.0-dev
+TEST_PACKAGES := libgtest-dev pidgin xvfb xauth xdotool imagemagick x11-apps valgrind \
+	locales python3 clang devscripts appstream binutils
+DEB_PACKAGES := debhelper dpkg-dev lintian
+BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin
+DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
 
-.PHONY: all deps build test demo install uninstall clean \
-	install-system uninstall-system deb pot update-po test-sanitize bench screenshots memcheck
-
-all: build
-
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# $(call missing,PACKAGES): those of PACKAGES that are not installed.
+missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | \
+	grep -q 'install ok installed' || echo $$p; done)
+# $(call install,PACKAGES): installs the missing ones.
+define install
+	@missing="$(call missing,$(1))"; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
 		$(SUDO) apt-get update -qq && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
+# $(call require,PACKAGES): stops, naming the missing ones and the command.
+define require
+	@missing="$(call missing,$(1))"; \
+	if [ -n "$$missing" ]; then \
+		echo "Missing Debian packages: $$missing"; \
+		echo "Install them with:  sudo apt-get install $$missing   (or: make deps)"; \
+		exit 1; \
+	fi
+endef
 
-$(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+.PHONY: all deps build test demo install uninstall clean check-build check-deb \
+	install-system uninstall-system deb dist distcheck pot update-po test-sanitize \
+	test-clang bench screenshots memcheck
 
-build: deps $(BUILD)/Makefile
+all: build
+
+deps:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES) $(BENCH_PACKAGES) $(DEMO_PACKAGES))
+
+check-build:
+	$(call require,$(BUILD_PACKAGES))
+
+# `make` builds the module alone (a new build folder starts without the
+# tests, an existing one keeps its choice); `make test` turns them on.
+TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF))
+
+build: check-build
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Widget tests need a display: the suite runs under a private Xvfb.
 XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
 
-test: build
+# Every test of the default build, then the in-process suites again under
+# the sanitizers and once built with clang++. The test that installs the
+# Debian package system-wide runs only with ORVANE_SYSTEM_TESTS=1 (CI sets
+# it); elsewhere it is skipped with a message, also for root.
+test:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory test-clang
+
+# The in-process suites (everything but the real Pidgin, the packaging and
+# the release tarball), for the sanitizer and clang builds.
+IN_PROCESS_TESTS := -L 'unit|gui|robust' -E '^(install|package|dist|catalogue|hardening|metainfo)\.'
 
 # The in-process suites again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer: any report fails the run. Leaks of the host's
@@ -49,18 +91,30 @@ SANITIZE_ENV := PURPLE_LEAKCHECK_HELP=1 \
 	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-SANITIZE_TESTS := -L 'unit|gui|robust' -E '^(install|package|catalogue)\.'
 
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON
+test-sanitize:
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(SANITIZE_TESTS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+
+# The module, the tests and the benchmarks built with clang++, warnings
+# fatal, and the in-process suites run from that build.
+CLANG_BUILD ?= $(BUILD)-clang
+
+test-clang:
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module under valgrind in the real Pidgin: start-up, refreshes with
 # every criterion, the panel and the submenu built and freed, fifty
 # load/unload cycles; fails on an invalid access in the module or a block it
 # lost. `make test` runs it too, beside a smaller one (label memcheck).
-memcheck: build
+memcheck:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
 	cmake --build $(BUILD) --target memcheck
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
@@ -72,30 +126,51 @@ uninstall:
 	cmake --build $(BUILD) --target uninstall-user
 
 # System-wide, from a build for the prefix /usr: the module into Pidgin's
-# plugin folder, the catalogues into /usr/share/locale.
+# plugin folder, the catalogues into /usr/share/locale. The Debian package
+# (make deb) is the better way on Debian.
 SYSTEM_BUILD ?= $(BUILD)-system
-DEB_BUILD ?= $(BUILD)-deb
 
-install-system: deps
-	cmake -S . -B $(SYSTEM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+install-system: check-build
+	cmake -S . -B $(SYSTEM_BUILD) $(CMAKE_ARGS) -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
 	cmake --build $(SYSTEM_BUILD) -j $(JOBS)
 	$(SUDO) cmake --install $(SYSTEM_BUILD)
 
 uninstall-system:
 	$(SUDO) cmake --build $(SYSTEM_BUILD) --target uninstall-system
 
-# The Debian package pidgin-orvane_<version>_<arch>.deb in $(DEB_BUILD).
-deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
+# The Debian packages pidgin-orvane and pidgin-orvane-dbgsym, built from
+# this tree with dpkg-buildpackage (no root needed), into $(DEB_OUT). The
+# in-process tests run during the build unless DEB_BUILD_OPTIONS=nocheck;
+# their packages are needed then.
+DEB_OUT ?= $(BUILD)-deb
+DEB_TEST_PACKAGES := libgtest-dev xvfb xauth locales
+
+check-deb:
+	$(call require,$(BUILD_PACKAGES) $(DEB_PACKAGES) $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS)),,$(DEB_TEST_PACKAGES)))
+
+deb: check-deb
+	rm -rf $(DEB_OUT) && mkdir -p $(DEB_OUT)/src
+	git ls-files -z | xargs -0 cp --parents -t $(DEB_OUT)/src
+	cd $(DEB_OUT)/src && DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" dpkg-buildpackage -us -uc -b
+	@ls $(DEB_OUT)/*.deb
+
+# The release tarball pidgin-orvane-<version>.tar.xz of the committed tree,
+# in $(BUILD); `make distcheck` also builds it in a scratch folder and runs
+# its in-process suites.
+dist: check-build
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) --target dist
+
+distcheck: dist
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -R '^dist\.'
 
 # The catalogue template afresh from the sources, then merged into every
 # translation.
-pot: $(BUILD)/Makefile
+pot: check-build
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 	cmake --build $(BUILD) --target update-pot
 
-update-po: $(BUILD)/Makefile
+update-po: pot
 	cmake --build $(BUILD) --target update-po
 
 # Figures, not tests: the in-process micro-benchmark, its callgrind
@@ -104,8 +179,9 @@ update-po: $(BUILD)/Makefile
 BENCH_BUILD ?= $(BUILD)-bench
 BENCH_ARGS ?=
 
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bench:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
@@ -113,14 +189,19 @@ bench: deps
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
-# screenshot to $(BUILD)/demo and prints the sorted groups.
-demo: build
+# screenshot to $(BUILD)/demo and prints the sorted groups. The demo's
+# test protocols are built with the tests.
+demo:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
 	scripts/orvane_demo.py demo --build $(BUILD)
 
 # Real screenshots under Xvfb into docs/: the sorted buddy list, the
 # settings panel, the priority submenu and a tooltip.
-screenshots: build
+screenshots:
+	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
 	scripts/orvane_demo.py screenshots --build $(BUILD) --out docs
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(SYSTEM_BUILD) $(DEB_OUT) $(BENCH_BUILD)

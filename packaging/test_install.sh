@@ -1,13 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# Usage: test_install.sh BUILD_DIR SYSTEM_PLUGINDIR SYSTEM_LOCALEDIR LANG...
+# Usage: test_install.sh BUILD_DIR SYSTEM_PLUGINDIR SYSTEM_LOCALEDIR METAINFO_DIR LANG...
 # The user install puts the module and every catalogue where Pidgin and the
 # module's start-up look, and the uninstall removes exactly those files;
 # the system install (staged with DESTDIR) has Pidgin's layout under the
 # prefix, and its uninstall empties it again.
 set -u
-build=$1 plugindir=$2 localedir=$3; shift 3
+build=$1 plugindir=$2 localedir=$3 metainfodir=$4; shift 4
 langs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,13 +39,13 @@ ORVANE_USER_DIR=$work/profile HOME=$work/home cmake --build "$build" --target un
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" >/dev/null || fail "cmake --install"
-expected=("$stage$plugindir/orvane.so")
+expected=("$stage$plugindir/orvane.so" "$stage$metainfodir/org.example.orvane.metainfo.xml")
 for lang in "${langs[@]}"; do
     expected+=("$stage$localedir/$lang/LC_MESSAGES/pidgin-orvane.mo")
 done
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"
 find "$stage" -type f | sort > "$work/installed"
-diff -u "$work/expected" "$work/installed" || fail "the system install has other files than the module and the catalogues"
+diff -u "$work/expected" "$work/installed" || fail "the system install has other files than the module, the catalogues and the metadata"
 DESTDIR=$stage cmake --build "$build" --target uninstall-system >/dev/null || fail "uninstall-system"
 left=$(find "$stage" -type f)
 [ -z "$left" ] || fail "uninstall-system left: $left"

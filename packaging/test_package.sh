@@ -1,31 +1,39 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# Usage: test_package.sh SOURCE_DIR WORK_DIR PLUGINDIR
-# Builds the Debian package from a /usr build of SOURCE_DIR, checks its
-# contents and dependencies, installs it, runs the real Pidgin in German on
-# a fresh profile that lists the system module, and removes the package.
-# The system is put back whatever happens; the test is skipped (77) where
-# it would replace something it cannot put back.
+# Usage: test_package.sh WORK_DIR PLUGINDIR LOCALE_DIR
+# Installs the package that check_deb.sh left in WORK_DIR, runs the real
+# Pidgin in German on a fresh profile that lists the system module, and
+# removes the package. It changes the system, so it runs only when asked
+# for (ORVANE_SYSTEM_TESTS=1, as CI does) and is skipped (77) otherwise,
+# also for root. The system is put back whatever happens; the test is
+# skipped where it would replace something it cannot put back.
+# LOCALE_DIR holds the compiled test locales (de_DE.UTF-8).
 set -u
-src=$1 work=$2 plugindir=$3
+work=$1 plugindir=$2 locales=$3
 module=$plugindir/orvane.so
 summary="This Plugin allows you to sort your buddy list more flexible than pidgin does."
-mapfile -t langs < <(grep -v '^#' "$src/po/LINGUAS")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
+if [ "${ORVANE_SYSTEM_TESTS:-}" != 1 ]; then
+    echo "SKIP: installs the package system-wide; set ORVANE_SYSTEM_TESTS=1 to run it"; exit 77
+fi
 SUDO=
 if [ "$(id -u)" != 0 ]; then
     sudo -n true 2>/dev/null || { echo "SKIP: needs root or password-less sudo"; exit 77; }
     SUDO="sudo -n"
 fi
+deb=$(ls "$work"/pidgin-orvane_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { echo "FAIL: no package in $work (check_deb.sh makes it)"; exit 1; }
 if dpkg-query -W -f='${Status}' pidgin-orvane 2>/dev/null | grep -q 'installed'; then
     echo "SKIP: pidgin-orvane is installed on this machine; not replacing it"; exit 77
 fi
 if [ -e "$module" ] || ls /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo >/dev/null 2>&1; then
     echo "SKIP: a system install of the module exists (make uninstall-system first)"; exit 77
 fi
+german=(LOCPATH="$locales" LC_ALL= LANG=C.UTF-8 LC_MESSAGES=de_DE.UTF-8 LANGUAGE=de)
+[ -d "$locales/de_DE.UTF-8" ] || { echo "FAIL: no de_DE.UTF-8 locale in $locales"; exit 1; }
 
 installed=0 xvfb_pid= pidgin_pid=
 cleanup() {
@@ -37,39 +45,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-rm -rf "$work" && mkdir -p "$work" || exit 1
-build=$work/build
-{ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DBUILD_TESTING=OFF &&
-  cmake --build "$build" -j "$(nproc)" &&
-  (cd "$build" && cpack -G DEB); } > "$work/build.log" 2>&1 || { cat "$work/build.log"; fail "package build"; exit 1; }
-deb=$(ls "$build"/pidgin-orvane_*.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || { fail "no pidgin-orvane_*.deb in $build"; exit 1; }
-echo "built $(basename "$deb")"
-
-# Contents: the module in Pidgin's folder, every catalogue under /usr.
-dpkg -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' > "$work/contents"
-for path in "$module" $(for l in "${langs[@]}"; do echo "/usr/share/locale/$l/LC_MESSAGES/pidgin-orvane.mo"; done); do
-    grep -qx "$path" "$work/contents" || fail "the package lacks $path"
-done
-grep -q '/plugins/orvane.so$\|/\.purple/' "$work/contents" && fail "the package holds the per-user layout"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-case $depends in *"pidgin (>= 2.10)"*"pidgin (<< 3)"*) ;; *) fail "Depends lacks the pidgin range" ;; esac
-
+echo "installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive $SUDO dpkg -i "$deb" > "$work/dpkg.log" 2>&1 && installed=1 ||
     { cat "$work/dpkg.log"; fail "dpkg -i"; exit 1; }
 [ -f "$module" ] || fail "dpkg -i put no $module"
 
 # The installed module binds the folder its catalogues were installed to.
 grep -q -a /usr/share/locale "$module" || fail "$module does not name /usr/share/locale"
-german=$(LANGUAGE=de LC_ALL=C.UTF-8 gettext -d pidgin-orvane "$summary")
+german=$(env "${german[@]}" gettext -d pidgin-orvane "$summary")
 [ "$german" != "$summary" ] || fail "the installed German catalogue does not translate the summary"
 echo "German summary: $german"
 
 # The real Pidgin, in German, on a fresh profile that lists the system module.
 profile=$work/profile
-mkdir -p "$profile"
+rm -rf "$profile" && mkdir -p "$profile"
 cat > "$profile/prefs.xml" <<PREFS
 <?xml version='1.0' encoding='UTF-8' ?>
 <pref version='1' name='/'>
@@ -89,7 +78,7 @@ xvfb_pid=$!
 exec 5>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -1 "$work/display")
-LANGUAGE=de LANG=C.UTF-8 LC_ALL=C.UTF-8 DISPLAY=$display \
+env "${german[@]}" DISPLAY=$display \
     /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
 pidgin_pid=$!
 # The buddy list window comes up after the saved modules are loaded.

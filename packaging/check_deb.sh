@@ -1,0 +1,95 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
+# Usage: check_deb.sh SOURCE_DIR VERSION WORK_DIR PLUGINDIR LANG...
+# Builds the Debian source and binary packages from the committed tree as
+# a distribution would (the release tarball as the .orig, then
+# dpkg-buildpackage -us -uc, its in-process tests included), without root:
+# run as root, it builds as the user nobody. Then checks the result:
+# lintian --pedantic shows no error or warning, the module passes
+# hardening-check, the AppStream metadata validates, the package holds the
+# module, every catalogue and its documents, and the machine is as before.
+# The packages stay in WORK_DIR for the install test.
+set -u
+src=$1 version=$2 work=$3 plugindir=$4; shift 4
+langs=("$@")
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+for tool in dpkg-buildpackage dh lintian; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (make deps)"; exit 77; }
+done
+
+# What a build must not change: the package database and the system
+# folders the module would be installed to.
+system_state() {
+    md5sum /var/lib/dpkg/status
+    ls -la "$plugindir" 2>&1
+    ls /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo /usr/share/metainfo 2>&1
+}
+before=$(system_state)
+
+rm -rf "$work" && mkdir -p "$work" || exit 1
+upstream=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version | sed 's/-[^-]*$//')
+[ "$upstream" = "$version" ] || { echo "FAIL: debian/changelog is at $upstream, the project at $version"; exit 1; }
+tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work" | tail -1) || exit 1
+mv "$tarball" "$work/pidgin-orvane_$version.orig.tar.xz"
+tar -xJf "$work/pidgin-orvane_$version.orig.tar.xz" -C "$work" || exit 1
+tree=$work/pidgin-orvane-$version
+
+run_as_builder() { "$@"; }
+if [ "$(id -u)" = 0 ]; then
+    id nobody >/dev/null 2>&1 || { echo "SKIP: no user nobody to build without root"; exit 77; }
+    chown -R nobody "$work"
+    run_as_builder() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"; }
+fi
+echo "building as $(run_as_builder id -un)"
+(cd "$tree" && run_as_builder env HOME="$work" DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+    dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
+    { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
+grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
+
+arch=$(dpkg --print-architecture)
+deb=$work/pidgin-orvane_${version}-1_$arch.deb
+changes=$(ls "$work"/pidgin-orvane_*_"$arch".changes 2>/dev/null | head -1)
+for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}-1_$arch.deb" "$work/pidgin-orvane_${version}-1.dsc" "$changes"; do
+    [ -f "$product" ] || fail "dpkg-buildpackage made no $(basename "$product")"
+done
+[ $status = 0 ] || exit 1
+
+# lintian on the source and both binary packages.
+(cd "$work" && run_as_builder env HOME="$work" lintian --pedantic --info --display-experimental \
+    --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
+cat "$work/lintian.log"
+grep -qE '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+
+root=$work/unpacked
+dpkg-deb -x "$deb" "$root"
+module=$root$plugindir/orvane.so
+[ -f "$module" ] || fail "the package lacks $plugindir/orvane.so"
+"$src/packaging/check_hardening.sh" "$module" || fail "hardening-check on the packaged module"
+[ "$(nm -D --defined-only "$module" | awk '{print $3}')" = purple_init_plugin ] ||
+    fail "the packaged module exports more than purple_init_plugin"
+metainfo=$root/usr/share/metainfo/org.example.orvane.metainfo.xml
+if [ -f "$metainfo" ]; then
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
+    else
+        echo "note: appstreamcli is not installed; the metadata is not validated"
+    fi
+else
+    fail "the package lacks $metainfo"
+fi
+for lang in "${langs[@]}"; do
+    [ -f "$root/usr/share/locale/$lang/LC_MESSAGES/pidgin-orvane.mo" ] || fail "the package lacks the $lang catalogue"
+done
+for doc in copyright changelog.Debian.gz NEWS.gz; do
+    [ -f "$root/usr/share/doc/pidgin-orvane/$doc" ] || fail "the package lacks /usr/share/doc/pidgin-orvane/$doc"
+done
+find "$root" -path '*/.purple*' | grep -q . && fail "the package holds the per-user layout"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case $depends in *"pidgin (<< 3)"*"pidgin (>= 2.10)"*) ;; *) fail "Depends lacks the pidgin range" ;; esac
+
+[ "$(system_state)" = "$before" ] || fail "building the package changed the machine"
+exit $status

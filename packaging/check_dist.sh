@@ -1,0 +1,36 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
+# Usage: check_dist.sh SOURCE_DIR VERSION
+# Makes the release tarball of SOURCE_DIR's committed tree in a scratch
+# folder, checks that it holds exactly the committed files under one
+# pidgin-orvane-VERSION/ folder, then builds it there and runs the
+# in-process suites from it. Skipped (77) outside a git checkout, as in an
+# unpacked tarball.
+set -u
+src=$1 version=$2
+git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work" | tail -1) || fail "make_dist.sh"
+name=pidgin-orvane-$version
+[ "$tarball" = "$work/$name.tar.xz" ] || fail "unexpected tarball $tarball"
+
+tar -tJf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort > "$work/listed"
+git -C "$src" ls-files | sort > "$work/committed"
+diff -u "$work/committed" "$work/listed" || fail "the tarball is not the committed tree"
+grep -qE '(^|/)(build[^/]*|obj-[^/]*)/' "$work/listed" && fail "the tarball holds a build folder"
+for file in COPYING NEWS README.md CMakeLists.txt debian/changelog; do
+    grep -qx "$file" "$work/listed" || fail "the tarball lacks $file"
+done
+
+tar -xJf "$tarball" -C "$work" || fail "unpacking"
+build=$work/build
+cmake -S "$work/$name" -B "$build" > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
+cmake --build "$build" -j "$(nproc)" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
+grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
+(cd "$build" && ctest -j "$(nproc)" -L 'unit|gui|robust' -E '^(install|package|dist)\.' --output-on-failure) ||
+    fail "the in-process suites from the tarball"
+echo "$name.tar.xz: $(wc -l < "$work/listed") files, builds and passes its in-process suites"

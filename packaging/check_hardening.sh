@@ -1,0 +1,29 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
+# Usage: check_hardening.sh MODULE
+# hardening-check on the built module: stack protector, fortified
+# functions, read-only relocations, immediate binding and control-flow
+# protection. The linker marks a shared object IBT/SHSTK only when every
+# input carries the property, and Debian 12's crti.o carries none, so no
+# shared object there (Pidgin's own modules included) is marked; there the
+# module's own code is checked for the branch-target instructions instead.
+set -u
+module=$1
+for tool in hardening-check readelf objdump; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+options=()
+if readelf -h "$module" | grep -q 'X86-64'; then
+    crti=$(${CXX:-c++} -print-file-name=crti.o)
+    if ! readelf -n "$crti" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
+        echo "note: $crti has no IBT/SHSTK property, so the linker cannot mark the module"
+        entry=$(objdump -d --no-show-raw-insn "$module" |
+            awk '/<purple_init_plugin>:/ { getline; print $2; exit }')
+        [ "$entry" = endbr64 ] || { echo "FAIL: the module's code was built without -fcf-protection"; exit 1; }
+        echo " Control flow integrity: in the code (purple_init_plugin starts with endbr64)"
+        options+=(--nocfprotection)
+    fi
+fi
+hardening-check "${options[@]}" "$module"
