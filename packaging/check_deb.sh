@@ -44,7 +44,7 @@ if [ "$(id -u)" = 0 ]; then
     run_as_builder() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"; }
 fi
 echo "building as $(run_as_builder id -un)"
-(cd "$tree" && run_as_builder env HOME="$work" DEB_BUILD_OPTIONS="parallel=$(nproc)" \
+(cd "$tree" && run_as_builder env HOME="$work" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
     { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
 grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
@@ -58,7 +58,7 @@ done
 [ $status = 0 ] || exit 1
 
 # lintian on the source and both binary packages.
-(cd "$work" && run_as_builder env HOME="$work" lintian --pedantic --info --display-experimental \
+(cd "$work" && run_as_builder env HOME="$work" lintian --pedantic --display-info --display-experimental \
     --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
 cat "$work/lintian.log"
 grep -qE '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
