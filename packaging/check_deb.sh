@@ -3,7 +3,7 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_deb.sh SOURCE_DIR VERSION WORK_DIR PLUGINDIR LANG...
 # Builds the Debian source and binary packages from the committed tree as
-# a distribution would (the release tarball as the .orig, then
+# a distribution would (the release tarball unpacked, then
 # dpkg-buildpackage -us -uc, its in-process tests included), without root:
 # run as root, it builds as the user nobody. Then checks the result:
 # lintian --pedantic shows no error or warning, the module passes
@@ -30,11 +30,10 @@ system_state() {
 before=$(system_state)
 
 rm -rf "$work" && mkdir -p "$work" || exit 1
-upstream=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version | sed 's/-[^-]*$//')
-[ "$upstream" = "$version" ] || { echo "FAIL: debian/changelog is at $upstream, the project at $version"; exit 1; }
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work" | tail -1) || exit 1
-mv "$tarball" "$work/pidgin-orvane_$version.orig.tar.xz"
-tar -xJf "$work/pidgin-orvane_$version.orig.tar.xz" -C "$work" || exit 1
+packaged=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+[ "$packaged" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
+tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work/dist" | tail -1) || exit 1
+tar -xJf "$tarball" -C "$work" || exit 1
 tree=$work/pidgin-orvane-$version
 
 run_as_builder() { "$@"; }
@@ -50,9 +49,9 @@ echo "building as $(run_as_builder id -un)"
 grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
 
 arch=$(dpkg --print-architecture)
-deb=$work/pidgin-orvane_${version}-1_$arch.deb
+deb=$work/pidgin-orvane_${version}_$arch.deb
 changes=$(ls "$work"/pidgin-orvane_*_"$arch".changes 2>/dev/null | head -1)
-for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}-1_$arch.deb" "$work/pidgin-orvane_${version}-1.dsc" "$changes"; do
+for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}_$arch.deb" "$work/pidgin-orvane_${version}.dsc" "$changes"; do
     [ -f "$product" ] || fail "dpkg-buildpackage made no $(basename "$product")"
 done
 [ $status = 0 ] || exit 1

@@ -19,8 +19,12 @@ if readelf -h "$module" | grep -q 'X86-64'; then
     crti=$(${CXX:-c++} -print-file-name=crti.o)
     if ! readelf -n "$crti" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
         echo "note: $crti has no IBT/SHSTK property, so the linker cannot mark the module"
-        entry=$(objdump -d --no-show-raw-insn "$module" |
-            awk '/<purple_init_plugin>:/ { getline; print $2; exit }')
+        # The entry point's first instruction, found through the dynamic
+        # symbol table (a packaged module is stripped of the others).
+        address=$(nm -D --defined-only "$module" | awk '$3 == "purple_init_plugin" { print $1 }')
+        [ -n "$address" ] || { echo "FAIL: the module exports no purple_init_plugin"; exit 1; }
+        entry=$(objdump -d --no-show-raw-insn --start-address=0x$address --stop-address=$((0x$address + 4)) "$module" |
+            awk '/^ *[0-9a-f]+:/ { print $2; exit }')
         [ "$entry" = endbr64 ] || { echo "FAIL: the module's code was built without -fcf-protection"; exit 1; }
         echo " Control flow integrity: in the code (purple_init_plugin starts with endbr64)"
         options+=(--nocfprotection)
