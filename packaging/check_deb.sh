@@ -82,7 +82,7 @@ fi
 for lang in "${langs[@]}"; do
     [ -f "$root/usr/share/locale/$lang/LC_MESSAGES/pidgin-orvane.mo" ] || fail "the package lacks the $lang catalogue"
 done
-for doc in copyright changelog.Debian.gz NEWS.gz; do
+for doc in copyright changelog.gz NEWS.gz; do
     [ -f "$root/usr/share/doc/pidgin-orvane/$doc" ] || fail "the package lacks /usr/share/doc/pidgin-orvane/$doc"
 done
 find "$root" -path '*/.purple*' | grep -q . && fail "the package holds the per-user layout"
