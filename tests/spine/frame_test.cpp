@@ -9,6 +9,7 @@
 #include "prefs.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "sort_menu.h"
 
 namespace {
 
@@ -48,27 +49,33 @@ struct SwitchCase {
 
 std::ostream &operator<<(std::ostream &out, const SwitchCase &c) { return out << c.why; }
 
+const SwitchCase SWITCH_CASES[] = {
+    {"a host method is remembered", "alphabetical", "", "alphabetical", nullptr, "alphabetical"},
+    {"an earlier memory is overwritten", "status", "log_size", "status", nullptr, "status"},
+    {"no sorting is a method too", "none", "", "none", nullptr, "none"},
+    {"already ours: the memory survives", "orvane", "status", "status", nullptr, "status"},
+    {"ours in other letter case", "OrVaNe", "log_size", "log_size", nullptr, "log_size"},
+    {"nothing remembered", "orvane", "", "", nullptr, "none"},
+    {"the user's other choice is kept", "alphabetical", "", "alphabetical", "status", "status"},
+    {"the user's choice of no sorting", "status", "", "status", "none", "none"},
+    {"remembered method not registered", "orvane", "gone", "gone", nullptr, "none"},
+    {"remembered method is ours (edited)", "orvane", "ORVANE", "ORVANE", nullptr, "none"},
+    {"remembered in other letter case", "orvane", "Status", "Status", nullptr, "status"},
+};
+
+// The host's state before a case's load.
+void start_from(const SwitchCase &c) {
+    // The host does not know "orvane" before load and keeps its method.
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, "alphabetical");
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, c.sort_type);
+    purple_prefs_set_string(PREF_OLD_SORT_METHOD, c.remembered);
+    standin::reset_counters();
+}
+
 TEST_F(LoadUnloadTest, SwitchesTheHostsMethodAndBack) {
-    const SwitchCase cases[] = {
-        {"a host method is remembered", "alphabetical", "", "alphabetical", nullptr, "alphabetical"},
-        {"an earlier memory is overwritten", "status", "log_size", "status", nullptr, "status"},
-        {"no sorting is a method too", "none", "", "none", nullptr, "none"},
-        {"already ours: the memory survives", "orvane", "status", "status", nullptr, "status"},
-        {"ours in other letter case", "OrVaNe", "log_size", "log_size", nullptr, "log_size"},
-        {"nothing remembered", "orvane", "", "", nullptr, "none"},
-        {"the user's other choice is kept", "alphabetical", "", "alphabetical", "status", "status"},
-        {"the user's choice of no sorting", "status", "", "status", "none", "none"},
-        {"remembered method not registered", "orvane", "gone", "gone", nullptr, "none"},
-        {"remembered method is ours (edited)", "orvane", "ORVANE", "ORVANE", nullptr, "none"},
-        {"remembered in other letter case", "orvane", "Status", "Status", nullptr, "status"},
-    };
-    for (const SwitchCase &c : cases) {
+    for (const SwitchCase &c : SWITCH_CASES) {
         SCOPED_TRACE(testing::PrintToString(c));
-        // The host does not know "orvane" before load and keeps its method.
-        purple_prefs_set_string(HOST_PREF_SORT_TYPE, "alphabetical");
-        purple_prefs_set_string(HOST_PREF_SORT_TYPE, c.sort_type);
-        purple_prefs_set_string(PREF_OLD_SORT_METHOD, c.remembered);
-        standin::reset_counters();
+        start_from(c);
 
         ASSERT_NE(testenv::load_module(), nullptr);
         EXPECT_EQ(standin::active_method(), "orvane");
@@ -91,6 +98,69 @@ TEST_F(LoadUnloadTest, SwitchesTheHostsMethodAndBack) {
     }
 }
 
+// The host's Buddies -> Sort Buddies, as the user sees it. The host checks an
+// item only when it rebuilds the menu, at each registration and withdrawal
+// and when asked to; a later switch of its preference leaves the check where
+// it was. So the module's item is checked after load only if the menu is
+// rebuilt once the preference names it, and the method given back is
+// checked after unload only if the preference names it before the
+// withdrawal rebuilds the menu (else "Manually", first, keeps the check).
+class SortMenuTest : public LoadUnloadTest {
+protected:
+    void SetUp() override {
+        if (!gdk_display_get_default()) GTEST_SKIP() << "the menu needs a display (make test runs Xvfb)";
+        LoadUnloadTest::SetUp();
+    }
+
+    static PidginBuddyList *window() { return pidgin_blist_get_default_gtk_blist(); }
+
+    // The name the registry holds for a method id, "" for none.
+    static std::string label_of(const char *id) {
+        for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+            auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+            if (std::string(method->id) == id) return method->name;
+        }
+        return "";
+    }
+
+    // An entry per registered method, in registration order, the one of
+    // `id` checked.
+    static std::vector<sort_menu::Entry> menu_with_checked(const char *id) {
+        std::vector<sort_menu::Entry> expected;
+        for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+            auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+            expected.push_back({method->name, std::string(method->id) == id});
+        }
+        return expected;
+    }
+};
+
+TEST_F(SortMenuTest, ChecksOrvaneAfterLoadAndTheMethodGivenBackAfterUnload) {
+    const std::size_t host_methods = g_list_length(pidgin_blist_get_sort_methods());
+    for (const SwitchCase &c : SWITCH_CASES) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        start_from(c);
+        ASSERT_NE(testenv::load_module(), nullptr);
+        std::vector<sort_menu::Entry> loaded = sort_menu::entries(window());
+        EXPECT_EQ(loaded, menu_with_checked("orvane"));
+        ASSERT_EQ(loaded.size(), host_methods + 1);
+        EXPECT_EQ(loaded.back(), (sort_menu::Entry{"Orvane", true})) << "registered last, checked";
+
+        if (c.user_choice) {
+            // Chosen in this menu: its item takes the check, and the host
+            // switches through its preference.
+            ASSERT_TRUE(sort_menu::choose(window(), label_of(c.user_choice)));
+            ASSERT_EQ(standin::active_method(), c.user_choice);
+            EXPECT_EQ(sort_menu::entries(window()), menu_with_checked(c.user_choice));
+        }
+        testenv::unload_module();
+        std::vector<sort_menu::Entry> unloaded = sort_menu::entries(window());
+        EXPECT_EQ(unloaded.size(), host_methods) << "the module's item is gone";
+        EXPECT_EQ(unloaded, menu_with_checked(c.after_unload));
+        EXPECT_EQ(sort_menu::checked(window()), label_of(c.after_unload));
+    }
+}
+
 // A method that another module offered, remembered at load: given back while
 // it is there, "none" once it has gone (the host would otherwise keep
 // calling the module's withdrawn method).
@@ -108,6 +178,9 @@ TEST_F(LoadUnloadTest, AnotherModulesMethodIsGivenBackOnlyWhileItIsThere) {
         EXPECT_EQ(pref_string(HOST_PREF_SORT_TYPE), expected);
         EXPECT_EQ(standin::active_method(), expected);
         EXPECT_FALSE(standin::active_method_withdrawn());
+        if (PidginBuddyList *window = pidgin_blist_get_default_gtk_blist(); sort_menu::widget(window)) {
+            EXPECT_EQ(sort_menu::checked(window), withdrawn_meanwhile ? "Manually" : "Extra");
+        }
         if (!withdrawn_meanwhile) pidgin_blist_sort_method_unreg("extra");
         purple_prefs_set_string(HOST_PREF_SORT_TYPE, "alphabetical");
     }

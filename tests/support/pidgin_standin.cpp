@@ -4,8 +4,11 @@
 #include "tree_helpers.h"
 
 #include <gtest/gtest.h>
+#include <libintl.h>
 
 #include <cstring>
+
+#include "sort_menu.h"
 
 namespace standin {
 namespace {
@@ -176,13 +179,67 @@ PurpleBlistUiOps blist_ops = [] {
     return ops;
 }();
 
+// The window's menu bar, of which only Buddies -> Sort Buddies is made; its
+// entries come from update_sort_menu(). Widgets need a display: without one
+// there is no menu, as in a host whose window has no item factory.
+GtkItemFactory *new_menu_bar() {
+    if (!gdk_display_get_default()) return nullptr;
+    GtkItemFactoryEntry branches[] = {
+        {host::text("/_Buddies"), nullptr, nullptr, 0, host::text("<Branch>"), nullptr},
+        {host::text("/Buddies/_Sort Buddies"), nullptr, nullptr, 0, host::text("<Branch>"), nullptr},
+    };
+    GtkItemFactory *factory = gtk_item_factory_new(GTK_TYPE_MENU_BAR, "<PurpleMain>", nullptr);
+    gtk_item_factory_create_items(factory, G_N_ELEMENTS(branches), branches, nullptr);
+    return factory;
+}
+
 // Like Pidgin, the window record is made when the core makes the list.
 void new_list(PurpleBuddyList *list) {
     window = g_new0(PidginBuddyList, 1);
     GType types[host::BLIST_COLUMNS];
     for (GType &type : types) type = G_TYPE_POINTER;
     window->treemodel = gtk_tree_store_newv(host::BLIST_COLUMNS, types);
+    window->ift = new_menu_bar();
     list->ui_data = window;
+}
+
+// A radio item of the menu switches the host's method when it becomes the
+// checked one; Pidgin does it through the preference.
+void sort_item_toggled(GtkCheckMenuItem *item, gpointer id) {
+    if (gtk_check_menu_item_get_active(item))
+        purple_prefs_set_string("/pidgin/blist/sort_type", static_cast<const char *>(id));
+}
+
+void free_item_id(gpointer id, GClosure *) { g_free(id); }
+
+// Buddies -> Sort Buddies rebuilt as Pidgin 2.14 does (measured in the real
+// host): one radio item per registered method in registration order,
+// labelled with the name it was registered under; the item of the method
+// that "/pidgin/blist/sort_type" names right now is checked, and when none
+// is, the group's first item keeps the check GTK+ gives it. Only the
+// registry's changes and an explicit update rebuild it; the preference's
+// later changes do not.
+void update_sort_menu() {
+    GtkWidget *menu = sort_menu::widget(window);
+    if (!menu) return;
+    GList *old_items = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList *entry = old_items; entry; entry = entry->next) gtk_widget_destroy(GTK_WIDGET(entry->data));
+    g_list_free(old_items);
+    const char *current = purple_prefs_get_string("/pidgin/blist/sort_type");
+    GSList *group = nullptr;
+    GtkWidget *checked = nullptr;
+    for (GList *entry = methods; entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        GtkWidget *item = gtk_radio_menu_item_new_with_label(group, method->name);
+        group = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(item));
+        if (current && std::strcmp(current, method->id) == 0) checked = item;
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        // The item keeps its own copy: it may outlive the method's record.
+        g_signal_connect_data(item, "toggled", G_CALLBACK(sort_item_toggled), g_strdup(method->id), free_item_id,
+                              GConnectFlags(0));
+        gtk_widget_show(item);
+    }
+    if (checked) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(checked), TRUE);
 }
 
 void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) {
@@ -193,10 +250,13 @@ void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpo
 
 void install() {
     purple_blist_set_ui_ops(&blist_ops);
-    pidgin_blist_sort_method_reg("none", "Manually", sort_none);
-    pidgin_blist_sort_method_reg("alphabetical", "Alphabetically", sort_none);
-    pidgin_blist_sort_method_reg("status", "By status", sort_none);
-    pidgin_blist_sort_method_reg("log_size", "By recent log activity", sort_none);
+    // Pidgin registers its own methods under names from its own catalogue
+    // (in German the registry and the menu say "Manuell", ...).
+    bind_textdomain_codeset("pidgin", "UTF-8");
+    pidgin_blist_sort_method_reg("none", g_dgettext("pidgin", "Manually"), sort_none);
+    pidgin_blist_sort_method_reg("alphabetical", g_dgettext("pidgin", "Alphabetically"), sort_none);
+    pidgin_blist_sort_method_reg("status", g_dgettext("pidgin", "By status"), sort_none);
+    pidgin_blist_sort_method_reg("log_size", g_dgettext("pidgin", "By recent log activity"), sort_none);
 }
 
 void register_signals() {
@@ -310,6 +370,7 @@ void pidgin_blist_sort_method_reg(const char *id, const char *name, pidgin_blist
     method->name = g_strdup(name);
     method->func = func;
     standin::methods = g_list_append(standin::methods, method);
+    standin::update_sort_menu();
 }
 
 void pidgin_blist_sort_method_unreg(const char *id) {
@@ -322,8 +383,9 @@ void pidgin_blist_sort_method_unreg(const char *id) {
         g_free(method->id);
         g_free(method->name);
         g_free(method);
-        return;
+        break;
     }
+    standin::update_sort_menu();
 }
 
 // As Pidgin 2.14 does it (read from its code): the id is looked up letter
@@ -352,7 +414,12 @@ void pidgin_blist_sort_method_set(const char *id) {
 
 GList *pidgin_blist_get_sort_methods(void) { return standin::methods; }
 
-void pidgin_blist_update_sort_methods(void) { standin::updates_of_methods++; }
+void pidgin_blist_update_sort_methods(void) {
+    standin::updates_of_methods++;
+    standin::update_sort_menu();
+}
+
+PidginBuddyList *pidgin_blist_get_default_gtk_blist(void) { return standin::window; }
 
 void pidgin_blist_refresh(PurpleBuddyList *) {
     standin::refreshes++;

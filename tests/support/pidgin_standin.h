@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // Our stand-in for the Pidgin side of the host, for in-process tests: the
-// sort-method registry, the buddy-list window record with a real tree store,
-// and placement the way Pidgin does it (only contacts and chats reach the
+// sort-method registry, the buddy-list window record with a real tree store
+// and (with a display) its Buddies -> Sort Buddies menu of radio items,
+// reached through pidgin_blist_get_default_gtk_blist() and sort_menu.h as in
+// Pidgin, and placement the way Pidgin does it (only contacts and chats reach the
 // active method, the existing row is passed when there is one, the node's
 // row reference and NODE_COLUMN are set from the out row, a refresh
 // re-places every row without clearing the store). The end-to-end suite
@@ -43,6 +45,8 @@ std::string active_method();
 bool active_method_withdrawn();
 
 int refresh_count();
+// The module's own calls of pidgin_blist_update_sort_methods; the rebuilds
+// the registry makes by itself at each registration are not counted.
 int update_sort_methods_count();
 void reset_counters();
 
