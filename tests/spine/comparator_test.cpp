@@ -111,6 +111,18 @@ private:
         contact("mono", x, {"brown"});
         contact("trail", x, {"t1"}, "Mary ");
         contact("tabbed", x, {"t2"}, "Zed\tAdams");
+        // Letter case beyond ASCII: the host folds case by Unicode's rules
+        // and compares canonically equivalent spellings alike.
+        contact("emile", x, {"e1"}, "\u00c9mile Zola");
+        contact("emile_lower", x, {"e2"}, "\u00e9mile zola");
+        contact("emile_decomposed", x, {"e3"}, "E\u0301MILE ZOLA");  // E + combining acute
+        contact("etienne", x, {"e4"}, "\u00c9tienne Zola");
+        contact("strasse", x, {"s1"}, "Anna Stra\u00dfe");
+        contact("strasse_upper", x, {"s2"}, "ANNA STRASSE");
+        contact("emond", x, {"e5"}, "Jean \u00e9mond");
+        contact("zola", x, {"e7"}, "Zola \u00c9mile");
+        contact("zola_lower", x, {"e8"}, "zola \u00e9mile");
+        contact("etienne_last", x, {"e6"}, "Luc \u00c9tienne");
         PurpleContact *p_vh = contact("p_vh", x, {"pvh"});
         PurpleContact *p_h = contact("p_h", x, {"ph"});
         PurpleContact *p_n = contact("p_n", x, {"pn"});
@@ -191,6 +203,10 @@ TEST_F(ComparatorTest, Name) {
         {"-", "empty", 0},
         {"void", "amy", -1},       // chat of a protocol that is not loaded: no name
         {"amy/buddy", "ben", -1},  // a buddy by its own name
+        {"emile", "emile_lower", 0},       // "\u00c9" and "\u00e9" differ in case only
+        {"emile_decomposed", "emile", 0},  // "E\u0301" is "\u00c9" spelt in two code points
+        {"strasse", "strasse_upper", 0},   // "\u00df" folds to "ss"
+        {"emile_lower", "etienne", -1},    // "\u00e9" against "\u00c9" ties; m before t
     });
 }
 
@@ -206,6 +222,11 @@ TEST_F(ComparatorTest, LastName) {
         {"empty", "amy", -1},
         {"-", "empty", 0},
         {"void", "trail", -1},
+        {"emile", "emile_lower", 0},       // " Zola" against " zola"
+        {"emile_decomposed", "emile_lower", 0},
+        {"zola", "zola_lower", 0},         // " \u00c9mile" against " \u00e9mile"
+        {"strasse", "strasse_upper", 0},   // " Stra\u00dfe" against " STRASSE"
+        {"emond", "etienne_last", -1},     // " \u00e9mond" before " \u00c9tienne"
     });
 }
 
