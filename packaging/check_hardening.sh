@@ -4,7 +4,7 @@
 # Usage: check_hardening.sh MODULE
 # hardening-check on the built module: stack protector, fortified
 # functions, read-only relocations, immediate binding and control-flow
-# protection. The linker marks a shared object IBT/SHSTK only when every
+# protection; and no library it does not call. The linker marks a shared object IBT/SHSTK only when every
 # input carries the property, and Debian 12's crti.o carries none, so no
 # shared object there (Pidgin's own modules included) is marked; there the
 # module's own code is checked for the branch-target instructions instead.
@@ -30,4 +30,8 @@ if readelf -h "$module" | grep -q 'X86-64'; then
         options+=(--nocfprotection)
     fi
 fi
+# Linked --as-needed: pkg-config names a dozen libraries of the GTK+ stack,
+# of which the module calls only a few.
+unused=$(readelf -d "$module" | grep NEEDED | grep -E 'lib(pango|cairo|gdk_pixbuf|fontconfig|freetype|harfbuzz|gio)')
+[ -z "$unused" ] || { echo "FAIL: the module needs libraries it does not call:"; echo "$unused"; exit 1; }
 hardening-check "${options[@]}" "$module"

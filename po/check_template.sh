@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_template.sh TEMPLATE XGETTEXT-ARGS... -- SOURCES...
+#            [-- DATA-XGETTEXT-ARGS... -- DATA-FILES...]
 # Extracts the texts of SOURCES afresh and fails when TEMPLATE lacks one of
 # them or still has one they lost, or when a text comes without a comment
 # for its translators. Run from the source folder.
@@ -10,10 +11,21 @@ template=$1; shift
 args=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
 shift
+sources=() data_args=() data=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do sources+=("$1"); shift; done
+if [ $# -gt 0 ]; then
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do data_args+=("$1"); shift; done
+    shift
+    data=("$@")
+fi
 fresh=$(mktemp --suffix=.pot)
 trap 'rm -f "$fresh"' EXIT
 
-xgettext "${args[@]}" --force-po --output="$fresh" "$@" || exit 1
+xgettext "${args[@]}" --force-po --output="$fresh" "${sources[@]}" || exit 1
+if [ ${#data[@]} -gt 0 ]; then
+    xgettext "${data_args[@]}" --join-existing --output="$fresh" "${data[@]}" || exit 1
+fi
 [ -f "$template" ] || { echo "no template $template: run 'make pot'"; exit 1; }
 
 status=0
