@@ -15,6 +15,7 @@
 #include <glib.h>
 
 #include "mo_file.h"
+#include "test_locales.h"
 
 extern "C" int _nl_msg_cat_cntr;  // glibc: bumped to drop gettext's cached answers
 
@@ -122,10 +123,17 @@ TEST_P(Translation, NamesPidginsMenusInPidginsWords) {
 }
 
 // gettext itself finds the compiled file under the build's locale tree for
-// the language, and answers with its texts.
+// the language, and answers with its texts. The language is chosen as a
+// user's system chooses it, by the locale alone: LANGUAGE is left unset,
+// as glibc 2.41 would ignore it under C.UTF-8 anyway.
 TEST_P(Translation, IsWhatGettextAnswers) {
+    const std::string locale = test_locale_of(GetParam());
+    ASSERT_FALSE(locale.empty()) << "no test locale for " << GetParam();
+    g_setenv("LOCPATH", test_locale_dir(), TRUE);
+    g_unsetenv("LANGUAGE");
     std::setlocale(LC_ALL, "");
-    g_setenv("LANGUAGE", GetParam().c_str(), TRUE);
+    ASSERT_NE(std::setlocale(LC_MESSAGES, locale.c_str()), nullptr)
+        << locale << " is not compiled under " << test_locale_dir();
     ++_nl_msg_cat_cntr;
     bindtextdomain("pidgin-orvane", ORVANE_STAGED_LOCALEDIR);
     bind_textdomain_codeset("pidgin-orvane", "UTF-8");

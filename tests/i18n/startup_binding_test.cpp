@@ -4,9 +4,12 @@
 // gettext in a process whose language is set. The module is probed once per
 // process, so every case runs in a child process of its own: the parent
 // starts this executable again with the case's name and language, and the
-// child (BindingChild.Runs) seeds the user folder, probes, and checks.
+// child (BindingChild.Runs) seeds the user folder, probes, and checks. The
+// child's language comes from its locale alone, as on a user's system; it
+// has no LANGUAGE, which glibc 2.41 would ignore under C.UTF-8 anyway.
 #include <libintl.h>
 
+#include <clocale>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "host.h"
 #include "mo_file.h"
 #include "purple_env.h"
+#include "test_locales.h"
 
 namespace i18ntest {
 namespace {
@@ -34,7 +38,7 @@ enum class Texts { USER, PREFIX_CATALOGUE, UNTRANSLATED, PREFIX_IF_INSTALLED };
 
 struct BindingCase {
     const char *name;
-    const char *language;  // LANGUAGE of the child process
+    const char *language;  // of the child process, through its locale
     UserCatalogue user;
     const char *user_language;  // the folder under <user dir>/locale the catalogue goes to
     Module module;
@@ -111,6 +115,10 @@ TEST(BindingChild, Runs) {
     if (!name) GTEST_SKIP() << "runs only as the child of a StartupBinding case";
     const BindingCase *binding = find_case(name);
     ASSERT_NE(binding, nullptr) << name;
+    // The process took its locale from the environment at start-up, as
+    // Pidgin does.
+    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    ASSERT_EQ(std::string(messages ? messages : ""), test_locale_of(binding->language));
     seed_user_catalogue(*binding);
     if (HasFatalFailure()) return;
 
@@ -135,11 +143,15 @@ TEST_P(StartupBinding, BindsAndTranslatesTheDescriptor) {
     gchar *self = g_file_read_link("/proc/self/exe", nullptr);
     ASSERT_NE(self, nullptr);
     std::vector<gchar *> argv = {self, g_strdup("--gtest_filter=BindingChild.Runs"), nullptr};
+    const std::string locale = test_locale_of(binding.language);
+    ASSERT_FALSE(locale.empty()) << "no test locale for " << binding.language;
     gchar **envp = g_get_environ();
     envp = g_environ_setenv(envp, "ORVANE_BINDING_CASE", binding.name, TRUE);
-    envp = g_environ_setenv(envp, "LANGUAGE", binding.language, TRUE);
+    envp = g_environ_setenv(envp, "LOCPATH", test_locale_dir(), TRUE);
+    envp = g_environ_unsetenv(envp, "LANGUAGE");
+    envp = g_environ_unsetenv(envp, "LC_ALL");
     envp = g_environ_setenv(envp, "LANG", "C.UTF-8", TRUE);
-    envp = g_environ_setenv(envp, "LC_ALL", "C.UTF-8", TRUE);
+    envp = g_environ_setenv(envp, "LC_MESSAGES", locale.c_str(), TRUE);
     envp = g_environ_unsetenv(envp, "ORVANE_TEST_SEED_DIR");
     // Under the sanitizers a double free aborts the child and a leaked path
     // fails its exit.

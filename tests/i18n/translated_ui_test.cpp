@@ -4,9 +4,10 @@
 // folder sees it: the settings panel, its account-order hint, the priority
 // submenu and tooltip line, and the plug-in action. The test profile is
 // seeded with the build's German catalogue in <user dir>/locale and the
-// process runs with LANGUAGE=de; the expected texts are read from that
-// catalogue's file, not from gettext.
+// process runs in a German locale (de_DE.UTF-8, compiled by the build); the
+// expected texts are read from that catalogue's file, not from gettext.
 #include <algorithm>
+#include <clocale>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "mo_file.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "test_locales.h"
 
 namespace i18ntest {
 namespace {
@@ -70,7 +72,10 @@ class GermanModule : public testenv::ModuleTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(german().empty()) << "no German catalogue in " << ORVANE_STAGED_LOCALEDIR;
-        ASSERT_STREQ(g_getenv("LANGUAGE"), "de");
+        // The language is the locale's: glibc 2.41 ignores LANGUAGE under
+        // C.UTF-8, so a test that leaned on it would run in English there.
+        const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+        ASSERT_EQ(std::string(messages ? messages : ""), test_locale_of("de"));
         testenv::ModuleTest::SetUp();
     }
 };
