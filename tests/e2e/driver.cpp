@@ -8,6 +8,8 @@
 //
 // Beyond the commands of script.h it drives the host itself:
 //   methods                the host's sort-method ids, in its order
+//   sort_menu              Buddies -> Sort Buddies: the checked item's
+//                          label, then every item's label
 //   load | unload | cycles N   the Orvane module, as the plug-in dialog does
 //   loaded                 whether Orvane is loaded
 //   refresh                pidgin_blist_refresh, as the host calls it
@@ -42,6 +44,7 @@
 #include "test_module.h"
 #include "tree_helpers.h"
 #include "script.h"
+#include "sort_menu.h"
 
 #include <gdk/gdkx.h>
 
@@ -126,6 +129,18 @@ Outcome methods_cmd(const e2e::Command &) {
         ids += method->id;
     }
     e2e::report({"methods", ids});
+    return Outcome::Next;
+}
+
+Outcome sort_menu_cmd(const e2e::Command &c) {
+    if (!sort_menu::widget(window())) {
+        e2e::report_error(c, "no Sort Buddies menu");
+        return Outcome::Next;
+    }
+    std::string labels;
+    for (const sort_menu::Entry &entry : sort_menu::entries(window()))
+        labels += (labels.empty() ? "" : ",") + entry.label;
+    e2e::report({"sort_menu", sort_menu::checked(window()), labels});
     return Outcome::Next;
 }
 
@@ -544,6 +559,17 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
                  hbar && gtk_widget_get_visible(hbar) ? "hbar" : "-",
                  vbar && gtk_widget_get_visible(vbar) ? "vbar" : "-", std::to_string(dialog.width),
                  std::to_string(dialog.height)});
+    // How the host frames the panel: the scrollable's size request and the
+    // two frames inside it, which the viewport's width is what is left of.
+    gint asked_width = -1;
+    gtk_widget_get_size_request(scrolled, &asked_width, nullptr);
+    GtkAllocation frame;
+    gtk_widget_get_allocation(scrolled, &frame);
+    e2e::report({"frame", std::to_string(asked_width), std::to_string(frame.width),
+                 std::to_string(gtk_scrolled_window_get_shadow_type(GTK_SCROLLED_WINDOW(scrolled))),
+                 std::to_string(gtk_widget_get_style(scrolled)->xthickness),
+                 std::to_string(gtk_viewport_get_shadow_type(GTK_VIEWPORT(viewport))),
+                 std::to_string(gtk_widget_get_style(viewport)->xthickness), std::to_string(shown.width)});
     std::vector<GtkWidget *> labels = descendants(panel, GTK_TYPE_LABEL);
     GtkWidget *heading = nullptr;
     for (GtkWidget *w : labels)
@@ -676,6 +702,7 @@ struct HostCommand {
 
 constexpr HostCommand HOST_COMMANDS[] = {
     {"methods", 1, methods_cmd},
+    {"sort_menu", 1, sort_menu_cmd},
     {"load", 1, load_cmd},
     {"unload", 1, unload_cmd},
     {"cycles", 2, cycles_cmd},

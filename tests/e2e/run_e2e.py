@@ -22,6 +22,7 @@ the module's own catalogue is installed in the profile's locale folder.
 """
 
 import argparse
+import gettext
 import os
 import shutil
 import signal
@@ -205,25 +206,27 @@ def language_env(paths, language):
             "LC_MESSAGES": locale, "LANGUAGE": language}
 
 
-def install_catalogue(paths, directory, language):
-    """The module's catalogue in the profile, as `make install` puts it."""
+def install_catalogue(paths, directory, language, source=None):
+    """The module's catalogue in the profile, as `make install` puts it:
+    the build's for the language, or `source`."""
     name = "pidgin-orvane.mo"
-    source = os.path.join(paths["locales"], language, "LC_MESSAGES", name)
+    source = source or os.path.join(paths["locales"], language, "LC_MESSAGES", name)
     if not os.path.exists(source):
         raise Failure(f"no compiled catalogue {source}: build the catalogues first")
     target = os.path.join(directory, "locale", language, "LC_MESSAGES")
     os.makedirs(target)
-    shutil.copy(source, target)
+    shutil.copy(source, os.path.join(target, name))
 
 
-def run_pidgin(paths, prefs, script, work, language=None):
+def run_pidgin(paths, prefs, script, work, language=None, catalogue=None):
     """Runs one Pidgin on a fresh profile, in `language` when given (else
-    untranslated); returns the report lines."""
+    untranslated), with the build's catalogue for it or `catalogue`;
+    returns the report lines."""
     directory = os.path.join(work, "profile")
     os.makedirs(directory)
     seed_profile(directory, prefs, paths["protocols"])
     if language:
-        install_catalogue(paths, directory, language)
+        install_catalogue(paths, directory, language, catalogue)
     script_path = os.path.join(work, "scenario.txt")
     report_path = os.path.join(work, "report.txt")
     log_path = os.path.join(work, "pidgin.log")
@@ -492,6 +495,80 @@ def unload(run):
     check.done()
 
 
+# The host's sort methods as Buddies -> Sort Buddies names them.
+HOST_METHOD_LABELS = {"none": "Manually", "alphabetical": "Alphabetically", "status": "By status",
+                      "log_size": "By recent log activity"}
+SORT_MENU_SCRIPT = ["sort_menu", "unload", f"pref {SORT_TYPE}", "sort_menu", "load", "sort_menu",
+                    "unload", "sort_menu"]
+
+
+def sort_menus(report):
+    """(checked label, every label) of each sort_menu line."""
+    return [(line[0], line[1].split(",")) for line in values(report, "sort_menu")]
+
+
+@scenario
+def sort_menu(run):
+    """Buddies -> Sort Buddies as the user sees it: Orvane checked while
+    loaded; after unload the method the user had before, for each of the
+    host's own. The host rebuilds the menu when a method is withdrawn and
+    checks the item the preference names at that moment, so the module
+    must switch back before it withdraws its method."""
+    check = Checks()
+    for method, label in HOST_METHOD_LABELS.items():
+        report = run.pidgin(dict(run.prefs(), **{SORT_TYPE: method}), SORT_MENU_SCRIPT)
+        menus = sort_menus(report)
+        check.equal(f"{method}: menus read", len(menus), 4)
+        if len(menus) != 4:
+            continue
+        host_labels = list(HOST_METHOD_LABELS.values())
+        # Saved modules load before the host registers its own methods.
+        check.equal(f"{method}: Orvane checked at start-up", menus[0], ("Orvane", ["Orvane"] + host_labels))
+        check.equal(f"{method}: sort_type after unload", pref(report, SORT_TYPE), method)
+        check.equal(f"{method}: checked after unload", menus[1], (label, host_labels))
+        check.equal(f"{method}: checked after loading again", menus[2], ("Orvane", host_labels + ["Orvane"]))
+        check.equal(f"{method}: checked after the second unload", menus[3], (label, host_labels))
+    check.done()
+
+
+def catalogue_text(path, msgid):
+    with open(path, "rb") as f:
+        return gettext.GNUTranslations(f).gettext(msgid)
+
+
+@scenario
+def sort_menu_translated(run):
+    """In German, Buddies -> Sort Buddies names the module as its catalogue
+    does and the host's methods as Pidgin's does. The German catalogue
+    keeps the name "Orvane", so a second run installs a copy of it that
+    renames the module: the item must follow the catalogue, not the
+    source text."""
+    language = "de"
+    real = os.path.join(run.paths["locales"], language, "LC_MESSAGES", "pidgin-orvane.mo")
+    renamed = os.path.join(run.work, "renamed.mo")
+    source = subprocess.run(["msgunfmt", real], capture_output=True, text=True, check=True).stdout
+    marked = source.replace('msgid "Orvane"\nmsgstr "Orvane"\n', 'msgid "Orvane"\nmsgstr "Orvane-Sortierung"\n')
+    if marked == source:
+        raise Failure(f"no msgstr \"Orvane\" for msgid \"Orvane\" in {real}")
+    subprocess.run(["msgfmt", "--output-file", renamed, "-"], input=marked, text=True, check=True)
+    host = gettext.translation("pidgin", "/usr/share/locale", languages=[language])
+    by_status = host.gettext("By status")
+    check = Checks()
+    check.true(f"Pidgin's {language} catalogue translates By status", by_status != "By status")
+    for catalogue in (real, renamed):
+        name = catalogue_text(catalogue, "Orvane")
+        report = run.pidgin(dict(run.prefs(), **{SORT_TYPE: "status"}), SORT_MENU_SCRIPT[:4], language,
+                            catalogue)
+        menus = sort_menus(report)
+        check.equal(f"{catalogue}: menus read", len(menus), 2)
+        if len(menus) == 2:
+            check.equal(f"{catalogue}: the module's item while loaded", menus[0][0], name)
+            check.true(f"{catalogue}: {by_status} among the items: {menus[0][1]}", by_status in menus[0][1])
+            check.equal(f"{catalogue}: checked after unload", menus[1][0], by_status)
+            check.true(f"{catalogue}: no item for the module after unload", name not in menus[1][1])
+    check.done()
+
+
 @scenario
 def unregistered_old_method(run):
     """old_sort_method names a method no longer registered: unload falls
@@ -721,6 +798,54 @@ def fit_problems(geometry):
     return problems
 
 
+# Languages GTK+ lays out right to left (its own catalogue says so).
+RIGHT_TO_LEFT = {"ar", "he"}
+LANGUAGE_SCENARIOS = {}
+
+
+def language_scenario(function):
+    """A scenario run once per catalogue language, named NAME@LANG."""
+    LANGUAGE_SCENARIOS[function.__name__.replace("_", "-")] = function
+    return function
+
+
+def row_order(check, geometry, direction):
+    """Each row's label on the reading side of its combo box, its Reverse
+    box under the combo box, its info button on the far side."""
+    w = geometry.widgets
+    for row in range(3):
+        label, combo, reverse, info = (w[f"{name}{row}"] for name in ("label", "combo", "reverse", "info"))
+        if direction == "rtl":
+            check.true(f"row {row}: label {label} right of its combo box {combo}", label.x >= combo.right)
+            check.true(f"row {row}: info button {info} left of the combo box {combo}", info.right <= combo.x)
+        else:
+            check.true(f"row {row}: label {label} left of its combo box {combo}", label.right <= combo.x)
+            check.true(f"row {row}: info button {info} right of the combo box {combo}", info.x >= combo.right)
+        check.true(f"row {row}: Reverse {reverse} under the combo box {combo}",
+                   reverse.y >= combo.y + combo.height and reverse.x == combo.x)
+        arrow = w[f"arrow{row}"]
+        check.true(f"row {row}: arrow {arrow} inside its combo box {combo}",
+                   combo.x <= arrow.x and arrow.right <= combo.right)
+
+
+@language_scenario
+def panel_fits(run, language):
+    """The panel in a language, every row on Account, as Pidgin's Configure
+    dialog shows it at its default size: translated, no wider than the
+    viewport, no horizontal scrollbar, every widget whole and inside, laid
+    out in the language's direction."""
+    geometry = Geometry(run.pidgin(all_account_prefs(run.paths), GEOMETRY_SCRIPT, language))
+    check = Checks()
+    check.true(f"the heading is still the English one: the {language} catalogue lacks it",
+               geometry.heading != HEADING)
+    for problem in fit_problems(geometry):
+        check.true(problem, False)
+    direction = "rtl" if language in RIGHT_TO_LEFT else "ltr"
+    check.equal("direction", geometry.direction, direction)
+    row_order(check, geometry, direction)
+    check.done()
+
+
 PRIORITY_MENU = "Set Priority[{}]"
 LEVELS = ["Very High", "High", "Normal", "Low", "Very Low"]
 
@@ -799,8 +924,8 @@ class Run:
         os.makedirs(directory)
         return directory
 
-    def pidgin(self, prefs, script, language=None):
-        return run_pidgin(self.paths, prefs, script, self._dir(), language)
+    def pidgin(self, prefs, script, language=None, catalogue=None):
+        return run_pidgin(self.paths, prefs, script, self._dir(), language, catalogue)
 
     def standin(self, prefs, script):
         return run_standin(self.paths, prefs, script, self._dir())
@@ -809,6 +934,8 @@ class Run:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", action="store_true", help="print the scenarios' names")
+    parser.add_argument("--list-language-scenarios", action="store_true",
+                        help="print the names of the scenarios run per language (as NAME@LANG)")
     parser.add_argument("--module")
     parser.add_argument("--driver")
     parser.add_argument("--protocols")
@@ -821,6 +948,9 @@ def main():
     if args.list:
         print("\n".join(SCENARIOS))
         return 0
+    if args.list_language_scenarios:
+        print("\n".join(LANGUAGE_SCENARIOS))
+        return 0
     paths = {"module": os.path.abspath(args.module), "driver": os.path.abspath(args.driver),
              "protocols": os.path.abspath(args.protocols),
              "standin": os.path.abspath(args.standin) if args.standin else None,
@@ -830,7 +960,11 @@ def main():
     for name in args.scenarios or SCENARIOS:
         work = tempfile.mkdtemp(prefix=f"orvane-e2e-{name}-")
         try:
-            SCENARIOS[name](Run(paths, work))
+            if "@" in name:
+                base, language = name.split("@", 1)
+                LANGUAGE_SCENARIOS[base](Run(paths, work), language)
+            else:
+                SCENARIOS[name](Run(paths, work))
             print(f"PASS {name}")
         except Failure as failure:
             failed += 1
