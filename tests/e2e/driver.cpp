@@ -578,7 +578,7 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
     if (heading)
         e2e::report({"heading_lines",
                      std::to_string(pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(heading)))),
-                     gtk_label_get_text(GTK_LABEL(heading))});
+                     gtk_label_get_text(GTK_LABEL(heading)), gtk_label_get_label(GTK_LABEL(heading))});
     std::vector<PanelRow> rows = panel_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string n = std::to_string(i);
@@ -587,6 +587,13 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
         report_widget("arrow" + n, arrow_of(rows[i].combo), panel);
         report_widget("reverse" + n, rows[i].reverse, panel);
         report_widget("info" + n, rows[i].info, panel);
+    }
+    // What the info button tells one who hovers it and a screen reader.
+    if (GtkWidget *info = rows[0].info) {
+        gchar *tooltip = gtk_widget_get_tooltip_text(info);
+        const char *name = atk_object_get_name(gtk_widget_get_accessible(info));
+        e2e::report({"info_purpose", tooltip ? tooltip : "", name ? name : ""});
+        g_free(tooltip);
     }
     return Outcome::Next;
 }

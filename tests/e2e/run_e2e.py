@@ -24,12 +24,13 @@ the module's own catalogue is installed in the profile's locale folder.
 import argparse
 import gettext
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-from xml.sax.saxutils import quoteattr
+from xml.sax.saxutils import escape as xml_escape, quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORLD = os.path.join(HERE, "fixtures", "world")
@@ -531,6 +532,29 @@ def sort_menu(run):
     check.done()
 
 
+def built_catalogue(paths, language):
+    return os.path.join(paths["locales"], language, "LC_MESSAGES", "pidgin-orvane.mo")
+
+
+def po_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def edited_catalogue(run, language, replacements):
+    """A copy of the build's catalogue for `language` in the work folder,
+    with the translations of {msgid: msgstr} replaced."""
+    source = subprocess.run(["msgunfmt", "--no-wrap", built_catalogue(run.paths, language)],
+                            capture_output=True, text=True, check=True).stdout
+    for msgid, msgstr in replacements.items():
+        pattern = re.compile(r"^msgid " + re.escape(po_string(msgid)) + r"\nmsgstr .*$", re.MULTILINE)
+        source, count = pattern.subn(lambda _: f"msgid {po_string(msgid)}\nmsgstr {po_string(msgstr)}", source)
+        if count != 1:
+            raise Failure(f"no translation of {msgid!r} in the {language} catalogue")
+    edited = os.path.join(run.work, f"edited-{len(os.listdir(run.work))}.mo")
+    subprocess.run(["msgfmt", "--check", "--output-file", edited, "-"], input=source, text=True, check=True)
+    return edited
+
+
 def catalogue_text(path, msgid):
     with open(path, "rb") as f:
         return gettext.GNUTranslations(f).gettext(msgid)
@@ -544,13 +568,8 @@ def sort_menu_translated(run):
     renames the module: the item must follow the catalogue, not the
     source text."""
     language = "de"
-    real = os.path.join(run.paths["locales"], language, "LC_MESSAGES", "pidgin-orvane.mo")
-    renamed = os.path.join(run.work, "renamed.mo")
-    source = subprocess.run(["msgunfmt", real], capture_output=True, text=True, check=True).stdout
-    marked = source.replace('msgid "Orvane"\nmsgstr "Orvane"\n', 'msgid "Orvane"\nmsgstr "Orvane-Sortierung"\n')
-    if marked == source:
-        raise Failure(f"no msgstr \"Orvane\" for msgid \"Orvane\" in {real}")
-    subprocess.run(["msgfmt", "--output-file", renamed, "-"], input=marked, text=True, check=True)
+    real = built_catalogue(run.paths, language)
+    renamed = edited_catalogue(run, language, {"Orvane": "Orvane-Sortierung"})
     host = gettext.translation("pidgin", "/usr/share/locale", languages=[language])
     by_status = host.gettext("By status")
     check = Checks()
@@ -730,6 +749,7 @@ def settings_panel(run):
 
 # The panel through the Plugins dialog, laid out at the dialog's default size.
 HEADING = "Choose your way to sort the Buddy List:"
+INFO_PURPOSE = "How to change the order of the accounts"
 GEOMETRY_SCRIPT = ["panel_open", "panel_geometry", "panel_close"]
 ROW_WIDGETS = ["label", "combo", "arrow", "reverse", "info"]
 
@@ -772,6 +792,9 @@ class Geometry:
         lines = values(report, "heading_lines")
         self.heading_lines = int(lines[0][0]) if lines else 0
         self.heading = lines[0][1] if lines else ""
+        self.heading_markup = lines[0][2] if lines else ""
+        purpose = values(report, "info_purpose")
+        self.info_tooltip, self.info_name = purpose[0] if purpose else ("", "")
 
 
 def panel_geometry(report):
@@ -838,11 +861,37 @@ def panel_fits(run, language):
     check = Checks()
     check.true(f"the heading is still the English one: the {language} catalogue lacks it",
                geometry.heading != HEADING)
+    check.true(f"the info button's tooltip is still the English one: {geometry.info_tooltip!r}",
+               geometry.info_tooltip not in ("", INFO_PURPOSE))
+    check.equal("the info button's accessible name is its tooltip", geometry.info_name, geometry.info_tooltip)
     for problem in fit_problems(geometry):
         check.true(problem, False)
     direction = "rtl" if language in RIGHT_TO_LEFT else "ltr"
     check.equal("direction", geometry.direction, direction)
     row_order(check, geometry, direction)
+    check.done()
+
+
+# A heading much wider than the dialog, with characters that are markup
+# in Pango: the German one before the translators shortened it.
+LONG_HEADING = "Wählen Sie, wie die Buddy-Liste sortiert werden soll – nach <Kriterien> & Reihenfolge:"
+
+
+@scenario
+def panel_long_heading(run):
+    """A heading too wide for one line wraps into the dialog in the real
+    Pidgin, shown as written and bold, and the panel still fits."""
+    catalogue = edited_catalogue(run, "de", {HEADING: LONG_HEADING})
+    report = run.pidgin(all_account_prefs(run.paths), GEOMETRY_SCRIPT, "de", catalogue)
+    geometry = Geometry(report)
+    check = Checks()
+    check.equal("the heading as written", geometry.heading, LONG_HEADING)
+    check.equal("the heading's markup: bold, the text escaped", geometry.heading_markup,
+                f'<span weight="bold">{xml_escape(LONG_HEADING)}</span>')
+    check.true(f"the heading wraps: {geometry.heading_lines} lines", geometry.heading_lines >= 2)
+    for problem in fit_problems(geometry):
+        check.true(problem, False)
+    row_order(check, geometry, "ltr")
     check.done()
 
 
