@@ -14,7 +14,13 @@
         Under a private Xvfb: the sorted buddy list, the settings panel
         (opened from the Plugins dialog's Configure button), the "Set
         Priority" submenu (a right-click with xdotool) and a tooltip (the
-        pointer resting on a row), saved as PNG files.
+        pointer resting on a row), saved as PNG files; then the settings
+        panel once per script family, each in a Pidgin running in that
+        language with the first row on Account (its info button shown):
+        settings-panel-LANG.png for the languages of PANEL_LANGUAGES.
+        Their glyphs come from the machine's fonts (fonts-dejavu-core for
+        Latin, Greek, Cyrillic, Hebrew and Arabic, fonts-droid-fallback
+        for Chinese and Japanese).
 
 The demo profile (scripts/demo-profile) has three groups with contacts and
 chats, available, away, idle and offline buddies on two accounts of the
@@ -37,13 +43,18 @@ import run_e2e  # noqa: E402  (profile seeding and Xvfb, shared with the e2e sui
 PROFILE = os.path.join(HERE, "demo-profile")
 ORVANE = "/plugins/gtk/orvane"
 WAIT = 30  # seconds for any one step of Pidgin's
+# One language per script family, for the settings panel's pictures.
+PANEL_LANGUAGES = ["de", "ru", "el", "zh_CN", "he"]
 
 
 def build_paths(build):
     build = os.path.abspath(build)
     paths = {"module": os.path.join(build, "orvane.so"),
              "driver": os.path.join(build, "e2e", "orvane-e2e-driver.so"),
-             "protocols": os.path.join(build, "test-protocols")}
+             "protocols": os.path.join(build, "test-protocols"),
+             # The compiled catalogues and the test locales that select them.
+             "locales": os.path.join(build, "locale"),
+             "test_locales": os.path.join(build, "test-locales")}
     for name in ("module", "driver"):
         if not os.path.exists(paths[name]):
             sys.exit(f"{paths[name]} is missing: build first (make build)")
@@ -67,11 +78,14 @@ def demo_prefs(paths, with_driver):
 class Session:
     """One Pidgin with the driver on a fresh demo profile, under Xvfb."""
 
-    def __init__(self, paths, script, work):
+    def __init__(self, paths, script, work, language=None, prefs=None):
         self.work = work
         self.profile = os.path.join(work, "profile")
         os.makedirs(self.profile)
-        run_e2e.seed_profile(self.profile, demo_prefs(paths, True), paths["protocols"], PROFILE)
+        run_e2e.seed_profile(self.profile, dict(demo_prefs(paths, True), **(prefs or {})), paths["protocols"],
+                             PROFILE)
+        if language:
+            run_e2e.install_catalogue(paths, self.profile, language)
         self.report_path = os.path.join(work, "report.txt")
         script_path = os.path.join(work, "script.txt")
         with open(script_path, "w") as f:
@@ -80,6 +94,8 @@ class Session:
         self.env = dict(os.environ, DISPLAY=self.display, HOME=work, LC_ALL="C.UTF-8",
                         LANG="C.UTF-8", LANGUAGE="", NO_AT_BRIDGE="1",
                         ORVANE_E2E_SCRIPT=script_path, ORVANE_E2E_REPORT=self.report_path)
+        if language:
+            self.env.update(run_e2e.language_env(paths, language))
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.log = open(os.path.join(work, "pidgin.log"), "w")
         self.pidgin = subprocess.Popen(["/usr/bin/pidgin", "-c", self.profile, "-d"], env=self.env,
@@ -222,6 +238,26 @@ def screenshots(args):
     shutil.rmtree(work, ignore_errors=True)
     for name in ("buddy-list", "settings-panel", "priority-menu", "tooltip"):
         print(os.path.join(out, name + ".png"))
+    for language in PANEL_LANGUAGES:
+        print(panel_in_language(paths, language, out))
+
+
+def panel_in_language(paths, language, out):
+    """The settings panel as Pidgin shows it in `language`, First on Account."""
+    work = tempfile.mkdtemp(prefix=f"orvane-shots-{language}-")
+    picture = os.path.join(out, f"settings-panel-{language}.png")
+    try:
+        session = Session(paths, ["panel_open", "panel_xid", "pause panel", "panel_close"], work, language,
+                          {ORVANE + "/sort1": run_e2e.ACCOUNT})
+        report = session.wait_pause("panel")
+        session.run("import", "-window", session.last(report, "xid", "panel")[0], picture)
+        session.resume("panel")
+        session.finish()
+    except BaseException:
+        print(f"work folder kept: {work}")
+        raise
+    shutil.rmtree(work, ignore_errors=True)
+    return picture
 
 
 def grab_screen(session, path):

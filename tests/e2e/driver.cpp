@@ -31,6 +31,7 @@
 //                          host shows its sign-on arrows for 10 s)
 //   where_item LABEL       screen position of a menu item on screen
 //   xid TITLE              the X window id of a visible window, by title
+//   panel_xid              the X window id of the open panel's dialog
 //   wait_menu [N] | wait_tooltip   waits until N menus (1) or a tooltip
 //                          are on screen
 #include <algorithm>
@@ -682,6 +683,14 @@ Outcome xid_cmd(const e2e::Command &c) {
     return Outcome::Next;
 }
 
+Outcome panel_xid_cmd(const e2e::Command &c) {
+    if (!panel_or_error(c)) return Outcome::Next;
+    // Mapped, so that a picture taken now shows it.
+    if (!gtk_widget_get_mapped(panel_dialog)) return Outcome::Again;
+    e2e::report({"xid", "panel", std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(panel_dialog)))});
+    return Outcome::Next;
+}
+
 Outcome wait_tooltip_cmd(const e2e::Command &) {
     if (!popups_shown(false)) return Outcome::Again;
     e2e::report({"tooltip_shown"});
@@ -732,6 +741,7 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"where_item", 2, where_item_cmd},
     {"wait_seconds", 2, wait_seconds_cmd},
     {"xid", 2, xid_cmd},
+    {"panel_xid", 1, panel_xid_cmd},
     {"wait_tooltip", 1, wait_tooltip_cmd},
     {"quit", 1, quit_cmd},
 };
