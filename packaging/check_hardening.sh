@@ -31,7 +31,13 @@ if readelf -h "$module" | grep -q 'X86-64'; then
     fi
 fi
 # Linked --as-needed: pkg-config names a dozen libraries of the GTK+ stack,
-# of which the module calls only a few.
-unused=$(readelf -d "$module" | grep NEEDED | grep -E 'lib(pango|cairo|gdk_pixbuf|fontconfig|freetype|harfbuzz|gio)')
-[ -z "$unused" ] || { echo "FAIL: the module needs libraries it does not call:"; echo "$unused"; exit 1; }
+# and the module must need only those it calls, each defining at least one
+# symbol the module takes.
+wanted=$(nm -D --undefined-only "$module" | awk '{ print $2 }' | sed 's/@.*//' | sort -u)
+for library in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+    [ -n "$path" ] || { echo "FAIL: the module needs $library, which is not installed"; exit 1; }
+    nm -D --defined-only "$path" | awk '{ print $3 }' | sed 's/@.*//' | sort -u | comm -12 - <(echo "$wanted") | grep -q . ||
+        { echo "FAIL: the module needs $library but calls nothing of it"; exit 1; }
+done
 hardening-check "${options[@]}" "$module"
