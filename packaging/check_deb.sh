@@ -71,11 +71,7 @@ module=$root$plugindir/orvane.so
     fail "the packaged module exports more than purple_init_plugin"
 metainfo=$root/usr/share/metainfo/org.example.orvane.metainfo.xml
 if [ -f "$metainfo" ]; then
-    if command -v appstreamcli >/dev/null; then
-        appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
-    else
-        echo "note: appstreamcli is not installed; the metadata is not validated"
-    fi
+    "$src/packaging/check_metainfo.sh" "$metainfo" "$version" "${langs[@]}" || fail "the packaged AppStream metadata"
 else
     fail "the package lacks $metainfo"
 fi
