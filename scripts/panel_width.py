@@ -18,7 +18,9 @@ fonts measures other widths: CI must install the same font packages).
 
 Printed per language:
   asks      the width the panel requests (what it needs to show everything)
-  has       the width of the viewport Pidgin's dialog gives the panel
+  has       the width of the viewport Pidgin's dialog gives the panel: its
+            scrollable of 400 px less the two frames of 2 px inside it,
+            392 px with Debian's default GTK+ 2 theme
   fits      yes when asks <= has, no horizontal scrollbar, and every widget
             (heading, row labels, combo boxes with their arrows, Reverse
             boxes, info buttons) lies whole inside the viewport
@@ -54,7 +56,7 @@ def measure(paths, language):
     try:
         report = run_e2e.run_pidgin(paths, run_e2e.all_account_prefs(paths), run_e2e.GEOMETRY_SCRIPT,
                                     work, None if language == "en" else language)
-        return run_e2e.panel_geometry(report), None
+        return run_e2e.Geometry(report), None
     except run_e2e.Failure as failure:
         return None, str(failure)
     finally:

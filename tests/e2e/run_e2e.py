@@ -751,7 +751,6 @@ def settings_panel(run):
 HEADING = "Choose your way to sort the Buddy List:"
 INFO_PURPOSE = "How to change the order of the accounts"
 GEOMETRY_SCRIPT = ["panel_open", "panel_geometry", "panel_close"]
-ROW_WIDGETS = ["label", "combo", "arrow", "reverse", "info"]
 
 
 def all_account_prefs(paths):
@@ -795,10 +794,6 @@ class Geometry:
         self.heading_markup = lines[0][2] if lines else ""
         purpose = values(report, "info_purpose")
         self.info_tooltip, self.info_name = purpose[0] if purpose else ("", "")
-
-
-def panel_geometry(report):
-    return Geometry(report)
 
 
 def fit_problems(geometry):
