@@ -16,7 +16,8 @@ CMAKE_ARGS ?=
 # Debian package, the benchmarks and the demo need on top.
 BUILD_PACKAGES := build-essential cmake pkgconf gettext pidgin-dev libpurple-dev libgtk2.0-dev
 TEST_PACKAGES := libgtest-dev pidgin xvfb xauth xdotool imagemagick x11-apps valgrind \
-	locales python3 clang devscripts appstream binutils
+	locales python3 clang devscripts appstream binutils \
+	fonts-dejavu-core fonts-droid-fallback libgail-common
 DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin
 DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
@@ -143,7 +144,7 @@ uninstall-system:
 # in-process tests run during the build unless DEB_BUILD_OPTIONS=nocheck;
 # their packages are needed then.
 DEB_OUT ?= $(BUILD)-deb
-DEB_TEST_PACKAGES := libgtest-dev xvfb xauth locales
+DEB_TEST_PACKAGES := libgtest-dev xvfb xauth locales fonts-dejavu-core libgail-common
 
 check-deb:
 	$(call require,$(BUILD_PACKAGES) $(DEB_PACKAGES) $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS)),,$(DEB_TEST_PACKAGES)))
