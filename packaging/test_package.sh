@@ -52,9 +52,9 @@ DEBIAN_FRONTEND=noninteractive $SUDO dpkg -i "$deb" > "$work/dpkg.log" 2>&1 && i
 
 # The installed module binds the folder its catalogues were installed to.
 grep -q -a /usr/share/locale "$module" || fail "$module does not name /usr/share/locale"
-german=$(env "${german[@]}" gettext -d pidgin-orvane "$summary")
-[ "$german" != "$summary" ] || fail "the installed German catalogue does not translate the summary"
-echo "German summary: $german"
+translated=$(env "${german[@]}" gettext -d pidgin-orvane "$summary")
+[ "$translated" != "$summary" ] || fail "the installed German catalogue does not translate the summary"
+echo "German summary: $translated"
 
 # The real Pidgin, in German, on a fresh profile that lists the system module.
 profile=$work/profile
