@@ -203,9 +203,10 @@ cleanup() {
 
 # Runs a command in the background and waits for it, so that a signal to
 # this script is handled at once (bash runs traps only between commands)
-# and the clean-up can stop what runs inside the root.
+# and the clean-up can stop what runs inside the root. The command does not
+# inherit the lock: an Xvfb outliving a killed run would hold it forever.
 run() {
-    "$@" &
+    "$@" 9>&- &
     wait $!
 }
 
@@ -371,7 +372,11 @@ orvane-ci-packages:
 EOF
     )
     [ -n "$packages" ] || die "found no package lists (BUILD_PACKAGES, TEST_PACKAGES, DEB_PACKAGES) in the Makefile"
-    echo "$packages xvfb xauth libgail-common"
+    # One each: the lists overlap.
+    local list
+    read -r -a list <<<"$packages xvfb xauth libgail-common"
+    printf '%s\n' "${list[@]}" | sort -u | tr '\n' ' '
+
 }
 
 missing_packages() {
@@ -459,9 +464,9 @@ build_and_test() {
     local status=0
     # shellcheck disable=SC2016 # expanded by the inner shell
     as_builder sh -c 'cd "$1" && shift && exec xvfb-run -a -s "$0" ctest --output-on-failure "$@"' \
-        "$XVFB_ARGS" "$build" -j "$JOBS" -L "$CTEST_LABELS" -O "$LOGS_IN_ROOT/ctest.log" "${extra[@]}" ||
+        "$XVFB_ARGS" "$build" -j "$JOBS" -L "$CTEST_LABELS" --no-tests=error -O "$LOGS_IN_ROOT/ctest.log" "${extra[@]}" ||
         status=$?
-    count_tests "$ROOT$LOGS_IN_ROOT/ctest.log"
+    count_tests "$ROOT$LOGS_IN_ROOT/ctest.log" || status=1
     return $status
 }
 
@@ -474,7 +479,7 @@ count_tests() {
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1) || true
     if [ -z "$line" ]; then
         SUMMARY+=("ctest: no result line (see $log)")
-        return
+        return 1
     fi
     TESTS_RAN=1
     TESTS_FAILED=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
