@@ -26,7 +26,8 @@
 #          --rev REV    tests that commit instead of HEAD (e.g. to tell a
 #                       Debian 13 difference from work in progress).
 # Environment: ORVANE_TRIXIE_ROOT, ORVANE_TRIXIE_MIRROR (default
-# http://deb.debian.org/debian), ORVANE_TRIXIE_MAX_AGE_DAYS,
+# http://deb.debian.org/debian), ORVANE_TRIXIE_SECURITY_MIRROR (default: the
+# mirror's debian-security beside it), ORVANE_TRIXIE_MAX_AGE_DAYS,
 # ORVANE_TRIXIE_RECOMMENDS=1 (install Recommends too), ORVANE_TRIXIE_JOBS
 # (default: nproc), ORVANE_TRIXIE_CTEST_ARGS (extra arguments for ctest, e.g.
 # -R '^e2e\.' for a quicker look; CI sets none).
@@ -44,7 +45,11 @@ readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp'
 # lintian below cover the package instead.
 readonly CTEST_LABELS='unit|gui|robust|e2e'
 
+# debootstrap, chroot and useradd live in sbin, which a CI job's PATH may lack.
+export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
+
 MIRROR=${ORVANE_TRIXIE_MIRROR:-http://deb.debian.org/debian}
+SECURITY_MIRROR=${ORVANE_TRIXIE_SECURITY_MIRROR:-${MIRROR%/debian}/debian-security}
 MAX_AGE_DAYS=${ORVANE_TRIXIE_MAX_AGE_DAYS:-7}
 RECOMMENDS=${ORVANE_TRIXIE_RECOMMENDS:-0}
 JOBS=${ORVANE_TRIXIE_JOBS:-$(nproc)}
@@ -90,6 +95,10 @@ check_permission() {
         exit 2
     fi
     [ "$(id -u)" = 0 ] || die "needs root (debootstrap, chroot and mount); nothing was done"
+    local tool
+    for tool in git make flock mount umount chroot; do
+        command -v "$tool" >/dev/null || die "needs $tool on this machine; nothing was done"
+    done
 }
 
 # The cached root's path, canonical: processes and mounts are found by
@@ -251,7 +260,8 @@ timed() {
 # --- the root ---
 
 stamp_text() {
-    printf 'suite=%s setup=%s recommends=%s mirror=%s\n' "$SUITE" "$SETUP_VERSION" "$RECOMMENDS" "$MIRROR"
+    printf 'suite=%s setup=%s recommends=%s mirror=%s security=%s\n' "$SUITE" "$SETUP_VERSION" \
+        "$RECOMMENDS" "$MIRROR" "$SECURITY_MIRROR"
 }
 
 # Why the cached root cannot be used, or nothing when it can.
@@ -286,7 +296,7 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: ${MIRROR%/debian}/debian-security
+URIs: $SECURITY_MIRROR
 Suites: $SUITE-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
