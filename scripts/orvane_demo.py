@@ -28,6 +28,7 @@ test protocols, and Orvane's order Online/Offline, Status, Name.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -183,11 +184,23 @@ def demo(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+@contextlib.contextmanager
+def scratch_folder(prefix):
+    """A work folder for one Pidgin run: removed afterwards, kept and named
+    when the run fails, for a look at its profile and logs."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield work
+    except BaseException:
+        print(f"work folder kept: {work}")
+        raise
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def screenshots(args):
     paths = build_paths(args.build)
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="orvane-shots-")
     script = [
         "wait_seconds 11", "xid 'Buddy List'", "pause list",
         "panel_open", "xid Orvane", "pause panel", "panel_close",
@@ -197,7 +210,7 @@ def screenshots(args):
         "wait_menu 2", "pause menu",
         "where contact:mum", "pause tip-at", "wait_tooltip", "pause tip",
     ]
-    try:
+    with scratch_folder("orvane-shots-") as work:
         session = Session(paths, script, work)
         report = session.wait_pause("list")
         session.run("import", "-window", session.last(report, "xid", "Buddy List")[0],
@@ -232,10 +245,6 @@ def screenshots(args):
         session.run("xdotool", "mousemove", "600", "600")
         session.resume("tip")
         session.finish()
-    except BaseException:
-        print(f"work folder kept: {work}")
-        raise
-    shutil.rmtree(work, ignore_errors=True)
     for name in ("buddy-list", "settings-panel", "priority-menu", "tooltip"):
         print(os.path.join(out, name + ".png"))
     for language in PANEL_LANGUAGES:
@@ -244,19 +253,14 @@ def screenshots(args):
 
 def panel_in_language(paths, language, out):
     """The settings panel as Pidgin shows it in `language`, First on Account."""
-    work = tempfile.mkdtemp(prefix=f"orvane-shots-{language}-")
     picture = os.path.join(out, f"settings-panel-{language}.png")
-    try:
+    with scratch_folder(f"orvane-shots-{language}-") as work:
         session = Session(paths, ["panel_open", "panel_xid", "pause panel", "panel_close"], work, language,
                           {ORVANE + "/sort1": run_e2e.ACCOUNT})
         report = session.wait_pause("panel")
         session.run("import", "-window", session.last(report, "xid", "panel")[0], picture)
         session.resume("panel")
         session.finish()
-    except BaseException:
-        print(f"work folder kept: {work}")
-        raise
-    shutil.rmtree(work, ignore_errors=True)
     return picture
 
 
