@@ -242,13 +242,16 @@ logged() {
     local log=$1
     shift
     if ! run "$@" >"$log" 2>&1; then
-        say "failed: $* (last lines of $log):"
+        say "failed: $* (the end of its output):"
         tail -n 120 "$log" | sed 's/^/  | /'
         return 1
     fi
 }
 
-# Runs "$@" and keeps its duration under the name $1, for the summary.
+# Runs "$@" and keeps its duration under the name $1, for the summary; the
+# status is passed on. Inside, a failing command no longer stops the script
+# (bash drops -e under ||), so only steps that check each command themselves
+# run through it.
 timed() {
     local name=$1 start=$SECONDS status=0
     shift
@@ -339,7 +342,9 @@ ensure_root() {
         problem=$(root_problem)
     fi
     if [ -n "$problem" ]; then
-        timed root make_root "$problem"
+        local start=$SECONDS
+        make_root "$problem"
+        SECONDS_OF[root]=$((SECONDS - start))
         SUMMARY+=("root: made afresh in ${SECONDS_OF[root]} s ($problem)")
     else
         say "reusing the $SUITE root in $ROOT (set up $(date -r "$STAMP" '+%F %R'))"
@@ -405,17 +410,22 @@ install_packages() {
     local updated=0
     if [ ${#missing[@]} -gt 0 ]; then
         say "installing in the root: ${missing[*]}"
-        logged "$HOST_LOGS/install.log" as_root apt-get update -q
+        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get update -q
         updated=1
-        logged "$HOST_LOGS/install.log" as_root apt-get install -y -q "${missing[@]}"
+        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get install -y -q "${missing[@]}"
     fi
     # The package's Build-Depends, build profiles and all, as dpkg sees them.
     if [ -f "$ROOT$RUN_IN_ROOT/deb/src/debian/control" ] &&
         ! as_root sh -c "cd $RUN_IN_ROOT/deb/src && dpkg-checkbuilddeps" >/dev/null 2>&1; then
         say "installing the Build-Depends of debian/control"
-        [ $updated = 1 ] || logged "$HOST_LOGS/install.log" as_root apt-get update -q
-        logged "$HOST_LOGS/install.log" as_root apt-get build-dep -y -q "$RUN_IN_ROOT/deb/src"
+        if [ $updated = 0 ]; then
+            logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get update -q
+            updated=1
+        fi
+        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get build-dep -y -q "$RUN_IN_ROOT/deb/src"
     fi
+    # The downloaded .debs would only make the cached root larger.
+    [ $updated = 0 ] || as_root apt-get clean
     SUMMARY+=("packages: ${#packages[@]} from the Makefile$([ -f "$ROOT$RUN_IN_ROOT/deb/src/debian/control" ] && echo ' and the Build-Depends'), ${#missing[@]} newly installed; Recommends $([ "$RECOMMENDS" = 1 ] && echo included || echo left out)")
 }
 
@@ -553,7 +563,9 @@ main() {
 
     ensure_root
     copy_tree
-    timed install install_packages
+    local start=$SECONDS
+    install_packages
+    SECONDS_OF[install]=$((SECONDS - start))
 
     local status=0
     timed package build_package || status=1
