@@ -448,6 +448,7 @@ build_package() {
     local debs
     debs=$(find "$ROOT$RUN_IN_ROOT/deb" -maxdepth 1 -name '*.deb' -printf '%f ')
     [ -n "$debs" ] || { say "dpkg-buildpackage made no .deb"; SUMMARY+=("package: no .deb made"); return 1; }
+    debs=${debs% }
     say "built: $debs"
     # The same lintian run as the Debian 12 package check
     # (packaging/check_deb.sh): an error or warning fails.
