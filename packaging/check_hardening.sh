@@ -23,7 +23,7 @@ if readelf -h "$module" | grep -q 'X86-64'; then
         # symbol table (a packaged module is stripped of the others).
         address=$(nm -D --defined-only "$module" | awk '$3 == "purple_init_plugin" { print $1 }')
         [ -n "$address" ] || { echo "FAIL: the module exports no purple_init_plugin"; exit 1; }
-        entry=$(objdump -d --no-show-raw-insn --start-address=0x$address --stop-address=$((0x$address + 4)) "$module" |
+        entry=$(objdump -d --no-show-raw-insn --start-address="0x$address" --stop-address=$((0x$address + 4)) "$module" |
             awk '/^ *[0-9a-f]+:/ { print $2; exit }')
         [ "$entry" = endbr64 ] || { echo "FAIL: the module's code was built without -fcf-protection"; exit 1; }
         echo " Control flow integrity: in the code (purple_init_plugin starts with endbr64)"
@@ -35,9 +35,15 @@ fi
 # symbol the module takes.
 wanted=$(nm -D --undefined-only "$module" | awk '{ print $2 }' | sed 's/@.*//' | sort -u)
 for library in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+    path=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
     [ -n "$path" ] || { echo "FAIL: the module needs $library, which is not installed"; exit 1; }
     nm -D --defined-only "$path" | awk '{ print $3 }' | sed 's/@.*//' | sort -u | comm -12 - <(echo "$wanted") | grep -q . ||
         { echo "FAIL: the module needs $library but calls nothing of it"; exit 1; }
 done
+# Newer hardening-check (Debian 13) asks every architecture for AArch64's
+# branch protection, which no x86 object can have; older ones do not know
+# the option.
+if ! readelf -h "$module" | grep -q AArch64 && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    options+=(--nobranchprotection)
+fi
 hardening-check "${options[@]}" "$module"

@@ -14,8 +14,15 @@ command -v appstreamcli >/dev/null || { echo "SKIP: appstreamcli (Debian's appst
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q '<extends>pidgin.desktop</extends>' "$metainfo" || fail "it does not extend pidgin.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "it does not name the release $version"
+# The catalogue languages of the elements' xml:lang: gettext 0.21 (Debian
+# 12) writes the catalogue's own name (pt_BR, zh_TW), gettext 0.23 (Debian
+# 13) a BCP 47 tag (pt-BR, zh-Hant-TW).
+languages_of() {
+    grep -o "<$1 xml:lang=\"[^\"]*\">" "$metainfo" | sed -E 's/.*"([^"]*)".*/\1/; s/-Han[st]-/-/; s/-/_/g'
+}
+summaries=$(languages_of summary) descriptions=$(languages_of p)
 for lang in "$@"; do
-    grep -q "<summary xml:lang=\"$lang\">" "$metainfo" || fail "no $lang summary"
-    grep -q "<p xml:lang=\"$lang\">" "$metainfo" || fail "no $lang description"
+    grep -qx "$lang" <<<"$summaries" || fail "no $lang summary"
+    grep -qx "$lang" <<<"$descriptions" || fail "no $lang description"
 done
 exit $status

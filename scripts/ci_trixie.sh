@@ -25,8 +25,8 @@
 # Options: --fresh      makes the root afresh even when the cached one is fine;
 #          --rev REV    tests that commit instead of HEAD (e.g. to tell a
 #                       Debian 13 difference from work in progress).
-# Environment: ORVANE_TRIXIE_ROOT, ORVANE_TRIXIE_MIRROR (default
-# http://deb.debian.org/debian), ORVANE_TRIXIE_SECURITY_MIRROR (default: the
+# Environment: ORVANE_TRIXIE_ROOT, ORVANE_TRIXIE_MIRROR (default: the Debian
+# archive this machine's apt uses), ORVANE_TRIXIE_SECURITY_MIRROR (default: the
 # mirror's debian-security beside it), ORVANE_TRIXIE_MAX_AGE_DAYS,
 # ORVANE_TRIXIE_RECOMMENDS=1 (install Recommends too), ORVANE_TRIXIE_JOBS
 # (default: nproc), ORVANE_TRIXIE_CTEST_ARGS (extra arguments for ctest, e.g.
@@ -48,7 +48,18 @@ readonly CTEST_LABELS='unit|gui|robust|e2e'
 # debootstrap, chroot and useradd live in sbin, which a CI job's PATH may lack.
 export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
 
-MIRROR=${ORVANE_TRIXIE_MIRROR:-http://deb.debian.org/debian}
+# The archive this machine's own apt sources name (deb822 or one-line form):
+# the one mirror that is known to be reachable from here.
+host_mirror() {
+    local uri
+    uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) { print $i; exit } }')
+    [ -n "$uri" ] || uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:.*\/debian\/?$/) { print $i; exit } }')
+    echo "${uri%/}"
+}
+MIRROR=${ORVANE_TRIXIE_MIRROR:-$(host_mirror)}
+[ -n "$MIRROR" ] || { echo "ci_trixie.sh: no Debian archive in this machine's apt sources; set ORVANE_TRIXIE_MIRROR" >&2; exit 2; }
 SECURITY_MIRROR=${ORVANE_TRIXIE_SECURITY_MIRROR:-${MIRROR%/debian}/debian-security}
 MAX_AGE_DAYS=${ORVANE_TRIXIE_MAX_AGE_DAYS:-7}
 RECOMMENDS=${ORVANE_TRIXIE_RECOMMENDS:-0}
