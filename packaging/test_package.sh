@@ -35,7 +35,7 @@ fi
 german=(LOCPATH="$locales" LC_ALL= LANG=C.UTF-8 LC_MESSAGES=de_DE.UTF-8 LANGUAGE=de)
 [ -d "$locales/de_DE.UTF-8" ] || { echo "FAIL: no de_DE.UTF-8 locale in $locales"; exit 1; }
 
-installed=0 xvfb_pid= pidgin_pid=
+installed=0 xvfb_pid='' pidgin_pid=''
 cleanup() {
     [ -n "$pidgin_pid" ] && kill -TERM "$pidgin_pid" 2>/dev/null && wait "$pidgin_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
