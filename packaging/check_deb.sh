@@ -32,33 +32,41 @@ before=$(system_state)
 rm -rf "$work" && mkdir -p "$work" || exit 1
 packaged=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 [ "$packaged" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work/dist" | tail -1) || exit 1
-tar -xJf "$tarball" -C "$work" || exit 1
-tree=$work/pidgin-orvane-$version
 
+# Run as root, the build is nobody's, in a scratch folder of its own under
+# the temporary folder: the work folder's parents (a home folder, say) need
+# not be open to nobody. The products are copied to the work folder.
+builder=$work
 run_as_builder() { "$@"; }
 if [ "$(id -u)" = 0 ]; then
     id nobody >/dev/null 2>&1 || { echo "SKIP: no user nobody to build without root"; exit 77; }
-    chown -R nobody "$work"
+    builder=$(mktemp -d "${TMPDIR:-/tmp}/orvane-deb.XXXXXX") || exit 1
+    trap 'rm -rf "$builder"' EXIT
+    chown nobody "$builder"
     run_as_builder() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"; }
 fi
+tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$builder/dist" | tail -1) || exit 1
+run_as_builder tar -xJf "$tarball" -C "$builder" || exit 1
+tree=$builder/pidgin-orvane-$version
 echo "building as $(run_as_builder id -un)"
-(cd "$tree" && run_as_builder env HOME="$work" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
+(cd "$tree" && run_as_builder env HOME="$builder" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
     { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
 grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
+# lintian on the source and both binary packages, as the builder.
+changes=$(find "$builder" -maxdepth 1 -name 'pidgin-orvane_*.changes' | head -1)
+[ -n "$changes" ] || { echo "FAIL: dpkg-buildpackage made no .changes"; exit 1; }
+(cd "$builder" && run_as_builder env HOME="$builder" lintian --pedantic --display-info --display-experimental \
+    --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
+[ "$builder" = "$work" ] || find "$builder" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$work" {} +
 
 arch=$(dpkg --print-architecture)
 deb=$work/pidgin-orvane_${version}_$arch.deb
-changes=$(ls "$work"/pidgin-orvane_*_"$arch".changes 2>/dev/null | head -1)
-for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}_$arch.deb" "$work/pidgin-orvane_${version}.dsc" "$changes"; do
+for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}_$arch.deb" "$work/pidgin-orvane_${version}.dsc" \
+        "$work/pidgin-orvane_${version}_$arch.changes"; do
     [ -f "$product" ] || fail "dpkg-buildpackage made no $(basename "$product")"
 done
 [ $status = 0 ] || exit 1
-
-# lintian on the source and both binary packages.
-(cd "$work" && run_as_builder env HOME="$work" lintian --pedantic --display-info --display-experimental \
-    --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
 cat "$work/lintian.log"
 grep -qE '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
 
