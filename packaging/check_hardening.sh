@@ -33,11 +33,13 @@ fi
 # Linked --as-needed: pkg-config names a dozen libraries of the GTK+ stack,
 # and the module must need only those it calls, each defining at least one
 # symbol the module takes.
-wanted=$(nm -D --undefined-only "$module" | awk '{ print $2 }' | sed 's/@.*//' | sort -u)
+wanted=$(mktemp)
+trap 'rm -f "$wanted"' EXIT
+nm -D --undefined-only "$module" | awk '{ print $2 }' | sed 's/@.*//' | sort -u > "$wanted"
 for library in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
     [ -n "$path" ] || { echo "FAIL: the module needs $library, which is not installed"; exit 1; }
-    nm -D --defined-only "$path" | awk '{ print $3 }' | sed 's/@.*//' | sort -u | comm -12 - <(echo "$wanted") | grep -q . ||
+    nm -D --defined-only "$path" | awk '{ print $3 }' | sed 's/@.*//' | sort -u | comm -12 - "$wanted" | grep -q . ||
         { echo "FAIL: the module needs $library but calls nothing of it"; exit 1; }
 done
 # Newer hardening-check (Debian 13) asks every architecture for AArch64's
