@@ -209,7 +209,8 @@ GtkWidget *get_config_frame(PurplePlugin *) noexcept {
         GtkWidget *label = new_row_label(PANEL_ROWS[row].label);
         GtkWidget *combo = new_criterion_combo(model, prefs.criterion);
         // The label names its combo box for assistive technology ("First:
-        // Name") and hands it the focus.
+        // Name"); its text has no access key, so no key is taken from the
+        // host's dialog.
         gtk_label_set_mnemonic_widget(GTK_LABEL(label), combo);
         gtk_table_attach_defaults(cells, label, 0, 1, top, top + 1);
         gtk_table_attach_defaults(cells, combo, 1, 2, top, top + 1);
