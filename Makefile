@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Set-up, build and test on Debian. Only `make deps`, `make test` and `make
-# demo` install Debian packages (with sudo when not root); `make`, `make
-# install` and `make deb` check for what they need and stop with the command
-# that installs it. `make test` builds and runs every test; `make demo` runs
+# demo` install Debian packages (with sudo when not root); every other target
+# checks for what it needs and stops with the command that installs it. `make test` builds and runs every test; `make demo` runs
 # Pidgin with the module on a throwaway demo profile.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -114,7 +113,7 @@ test-clang:
 # load/unload cycles; fails on an invalid access in the module or a block it
 # lost. `make test` runs it too, beside a smaller one (label memcheck).
 memcheck:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
 	cmake --build $(BUILD) --target memcheck
 
@@ -181,7 +180,7 @@ BENCH_BUILD ?= $(BUILD)-bench
 BENCH_ARGS ?=
 
 bench:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
@@ -200,7 +199,7 @@ demo:
 # Real screenshots under Xvfb into docs/: the sorted buddy list, the
 # settings panel, the priority submenu and a tooltip.
 screenshots:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
 	scripts/orvane_demo.py screenshots --build $(BUILD) --out docs
 
