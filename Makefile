@@ -141,12 +141,20 @@ uninstall-system:
 # The Debian packages pidgin-orvane and pidgin-orvane-dbgsym, built from
 # this tree with dpkg-buildpackage (no root needed), into $(DEB_OUT). The
 # in-process tests run during the build unless DEB_BUILD_OPTIONS=nocheck;
-# their packages are needed then.
+# their packages are needed then. What the build needs is debian/control's
+# Build-Depends, as dpkg-checkbuilddeps reads them.
 DEB_OUT ?= $(BUILD)-deb
-DEB_TEST_PACKAGES := libgtest-dev xvfb xauth locales fonts-dejavu-core libgail-common
+DEB_PROFILES := $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES)),-P nocheck)
 
 check-deb:
-	$(call require,$(BUILD_PACKAGES) $(DEB_PACKAGES) $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS)),,$(DEB_TEST_PACKAGES)))
+	$(call require,dpkg-dev)
+	@unmet=$$(dpkg-checkbuilddeps $(DEB_PROFILES) 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | \
+		sed 's/ ([^)]*)//g; s/ <[^>]*>//g'); \
+	if [ -n "$$unmet" ]; then \
+		echo "Missing Debian packages: $$unmet"; \
+		echo "Install them with:  sudo apt-get install $$unmet   (or: make deps)"; \
+		exit 1; \
+	fi
 
 deb: check-deb
 	rm -rf $(DEB_OUT) && mkdir -p $(DEB_OUT)/src

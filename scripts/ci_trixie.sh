@@ -387,9 +387,7 @@ copy_tree() {
 }
 
 # The Debian packages that `make test` installs on Debian 12, read from the
-# Makefile of the copied tree, and what the suites need besides: Xvfb, and
-# GTK+ 2's ATK module gail for the accessibility tests (Debian 12 brings it
-# only as a Recommends of libgtk2.0-0, and Recommends stay out here).
+# Makefile of the copied tree.
 project_packages() {
     local packages
     packages=$(make -s --no-print-directory -C "$ROOT$RUN_IN_ROOT/src" -f Makefile -f - orvane-ci-packages <<'EOF'
@@ -400,9 +398,8 @@ EOF
     [ -n "$packages" ] || die "found no package lists (BUILD_PACKAGES, TEST_PACKAGES, DEB_PACKAGES) in the Makefile"
     # One each: the lists overlap.
     local list
-    read -r -a list <<<"$packages xvfb xauth libgail-common"
+    read -r -a list <<<"$packages"
     printf '%s\n' "${list[@]}" | sort -u | tr '\n' ' '
-
 }
 
 missing_packages() {

@@ -207,16 +207,19 @@ def language_env(paths, language):
             "LC_MESSAGES": locale, "LANGUAGE": language}
 
 
+def built_catalogue(paths, language):
+    return os.path.join(paths["locales"], language, "LC_MESSAGES", "pidgin-orvane.mo")
+
+
 def install_catalogue(paths, directory, language, source=None):
     """The module's catalogue in the profile, as `make install` puts it:
     the build's for the language, or `source`."""
-    name = "pidgin-orvane.mo"
-    source = source or os.path.join(paths["locales"], language, "LC_MESSAGES", name)
+    source = source or built_catalogue(paths, language)
     if not os.path.exists(source):
         raise Failure(f"no compiled catalogue {source}: build the catalogues first")
     target = os.path.join(directory, "locale", language, "LC_MESSAGES")
     os.makedirs(target)
-    shutil.copy(source, os.path.join(target, name))
+    shutil.copy(source, os.path.join(target, "pidgin-orvane.mo"))
 
 
 def run_pidgin(paths, prefs, script, work, language=None, catalogue=None):
@@ -530,10 +533,6 @@ def sort_menu(run):
         check.equal(f"{method}: checked after loading again", menus[2], ("Orvane", host_labels + ["Orvane"]))
         check.equal(f"{method}: checked after the second unload", menus[3], (label, host_labels))
     check.done()
-
-
-def built_catalogue(paths, language):
-    return os.path.join(paths["locales"], language, "LC_MESSAGES", "pidgin-orvane.mo")
 
 
 def po_string(text):

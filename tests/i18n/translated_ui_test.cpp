@@ -104,12 +104,8 @@ protected:
     // as the first criterion so that an info button is there.
     GtkWidget *open_panel() {
         purple_prefs_set_int("/plugins/gtk/orvane/sort1", orvane::CRITERION_ACCOUNT);
-        PurplePlugin *plugin = testenv::module();
-        auto *ui = static_cast<PidginPluginUiInfo *>(plugin->info->ui_info);
-        GtkWidget *frame = ui->get_config_frame(plugin);
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_container_add(GTK_CONTAINER(window_), frame);
-        gtk_widget_show_all(window_);
+        GtkWidget *frame = nullptr;
+        window_ = testenv::show_panel(&frame);
         return frame;
     }
     void TearDown() override {

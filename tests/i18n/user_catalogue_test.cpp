@@ -85,12 +85,8 @@ TEST_F(UserCatalogue, HeadingShowsMarkupCharactersAsTheyAre) {
     const std::string heading_text = user_text(HEADING);
     ASSERT_NE(heading_text.find('&'), std::string::npos);
     ASSERT_NE(heading_text.find('<'), std::string::npos);
-    PurplePlugin *plugin = testenv::module();
-    auto *ui = static_cast<PidginPluginUiInfo *>(plugin->info->ui_info);
-    GtkWidget *panel = ui->get_config_frame(plugin);
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_container_add(GTK_CONTAINER(window_), panel);
-    gtk_widget_show_all(window_);
+    GtkWidget *panel = nullptr;
+    window_ = testenv::show_panel(&panel);
 
     GList *children = gtk_container_get_children(GTK_CONTAINER(panel));
     GtkWidget *heading = children ? GTK_WIDGET(children->data) : nullptr;

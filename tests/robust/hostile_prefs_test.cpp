@@ -231,15 +231,12 @@ TEST_F(ORVANE_HOSTILE_SUITE, LoadTakesTheSortMethodAndSortsByWhatItCanRead) {
 TEST_F(ORVANE_HOSTILE_SUITE, PanelShowsWhatItReadsAndWritesNothing) {
     if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
     const Profile &p = profile();
-    auto *ui = static_cast<PidginPluginUiInfo *>(testenv::module()->info->ui_info);
-    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(testenv::module()->info->ui_info, nullptr);
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE("opening " + std::to_string(opening + 1));
-        GtkWidget *frame = ui->get_config_frame(testenv::module());
+        GtkWidget *frame = nullptr;
+        GtkWidget *window = testenv::show_panel(&frame);
         ASSERT_NE(frame, nullptr);
-        GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_container_add(GTK_CONTAINER(window), frame);
-        gtk_widget_show_all(window);
         drain_events();
         EXPECT_EQ(panel_rows(frame), p.panel);
         gtk_widget_destroy(window);
@@ -254,11 +251,8 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelShowsWhatItReadsAndWritesNothing) {
 // the list re-sorts once per choice, and the other keys stay as stored.
 TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
     if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
-    auto *ui = static_cast<PidginPluginUiInfo *>(testenv::module()->info->ui_info);
-    GtkWidget *frame = ui->get_config_frame(testenv::module());
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_container_add(GTK_CONTAINER(window), frame);
-    gtk_widget_show_all(window);
+    GtkWidget *frame = nullptr;
+    GtkWidget *window = testenv::show_panel(&frame);
     drain_events();
     GtkWidget *table = find_table(frame);
     ASSERT_NE(table, nullptr);

@@ -170,6 +170,16 @@ void unload_module() {
 
 PurplePlugin *module() { return loaded_module; }
 
+GtkWidget *show_panel(GtkWidget **panel) {
+    auto *ui = static_cast<PidginPluginUiInfo *>(loaded_module->info->ui_info);
+    GtkWidget *box = ui->get_config_frame(loaded_module);
+    if (panel) *panel = box;
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (box) gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_widget_show_all(window);
+    return window;
+}
+
 PurpleAccount *add_account(const char *name, char protocol, bool connect) {
     std::string protocol_id = std::string("prpl-orvanetest-") + protocol;
     PurpleAccount *account = purple_account_new(name, protocol_id.c_str());

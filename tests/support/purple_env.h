@@ -25,6 +25,12 @@ PurplePlugin *load_module();
 void unload_module();
 PurplePlugin *module();
 
+// The loaded module's settings panel as Pidgin shows it: built through the
+// UI descriptor, then shown with all it holds, in a new top-level window
+// that the caller destroys. Returns the window; `panel` gets the panel's
+// box (null when the descriptor gave none).
+GtkWidget *show_panel(GtkWidget **panel = nullptr);
+
 // A connected (or not) account of one of the two test protocols, 'a' or
 // 'b', appended to the account list.
 PurpleAccount *add_account(const char *name, char protocol = 'a', bool connect = true);
