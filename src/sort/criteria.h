@@ -24,6 +24,10 @@ enum SortCriterion : int {
     CRITERION_LAST_NAME = 9,
 };
 
+// How many criteria there are: the stored values run from 0 to one less.
+// Any other value is no criterion (and a test's first invalid value).
+inline constexpr int CRITERION_COUNT = CRITERION_LAST_NAME + 1;
+
 // The integers kept in a node's priority setting; a node without the setting
 // reads as PRIORITY_UNSET, which counts as Normal.
 enum PriorityLevel : int {
