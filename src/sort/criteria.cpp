@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "prefs.h"
+#include "raii.h"
 
 namespace orvane {
 namespace {
@@ -95,6 +96,18 @@ long time_of(PurpleBlistNode *node) {
     return purple_blist_node_get_int(PURPLE_BLIST_NODE(buddy), "last_seen");
 }
 
+// The name Pidgin writes a chat's logs under: the conversation's name, which
+// the protocol derives from the chat's components (XMPP's room@server). Its
+// log viewer asks the protocol the same way. Null where the protocol has no
+// such rule or its module is not loaded.
+raii::OwnedText chat_log_name(PurpleChat *chat) {
+    if (!chat->account) return nullptr;
+    PurplePlugin *prpl = purple_find_prpl(purple_account_get_protocol_id(chat->account));
+    PurplePluginProtocolInfo *info = prpl ? PURPLE_PLUGIN_PROTOCOL_INFO(prpl) : nullptr;
+    if (!info || !info->get_chat_name || !chat->components) return nullptr;
+    return raii::take(info->get_chat_name(chat->components));
+}
+
 // The host's log size, or 0 where it could not look: its log folder lookup
 // needs both a name and an account.
 long log_size(PurpleLogType type, const char *name, PurpleAccount *account) {
@@ -119,7 +132,8 @@ long log_size_of(PurpleBlistNode *node) {
     }
     case PURPLE_BLIST_CHAT_NODE: {
         PurpleChat *chat = PURPLE_CHAT(node);
-        return log_size(PURPLE_LOG_CHAT, chat_name(chat), chat->account);
+        raii::OwnedText logged = chat_log_name(chat);
+        return log_size(PURPLE_LOG_CHAT, logged ? logged.get() : chat_name(chat), chat->account);
     }
     default:
         return 0;

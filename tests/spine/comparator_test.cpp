@@ -92,6 +92,13 @@ private:
         testenv::write_log(x, "hal1", PURPLE_LOG_IM, 150);
         testenv::write_log(x, "ivy1", PURPLE_LOG_IM, 120);
         testenv::write_log(x, "den", PURPLE_LOG_CHAT, 300);
+        // Pidgin logs a chat under its conversation's name: the room, or
+        // room@server where the protocol names it so, never the alias.
+        testenv::write_log(x, "books", PURPLE_LOG_CHAT, 140);
+        testenv::write_log(x, "Book Club", PURPLE_LOG_CHAT, 1000);
+        testenv::write_log(x, "talk@conf.example", PURPLE_LOG_CHAT, 130);
+        testenv::write_log(x, "talk", PURPLE_LOG_CHAT, 1000);
+        testenv::write_log(y, "Porch", PURPLE_LOG_CHAT, 110);
 
         group_ = testenv::add_group("World");
         PurpleContact *amy = contact("amy", x, {"amy"});
@@ -146,6 +153,11 @@ private:
         chat("attic", y, "r2", "Attic");
         chat("den", x, "den");
         chat("void", m, "void");
+        chat("club", x, "books", "Book Club");
+        PurpleChat *muc = chat("muc", x, "talk");
+        g_hash_table_insert(purple_chat_get_components(muc), g_strdup("server"),
+                            g_strdup("conf.example"));
+        chat("porch", y, "r3", "Porch");  // a protocol that names no conversation
 
         testenv::set_status(testenv::first_buddy(amy), "available", 1000);
         testenv::set_status(testenv::first_buddy(PURPLE_CONTACT(node("ben"))), "away", 500);
@@ -323,6 +335,12 @@ TEST_F(ComparatorTest, LogSize) {
         {"gus", "ivy", -1},
         {"ivy", "gus", +1},
         {"den", "gus", -1},   // a chat by its chat logs
+        {"club", "ivy", -1},  // 140 under its room, not 1000 under its alias
+        {"club", "gus", +1},
+        {"muc", "ivy", -1},   // 130 under room@server, not 1000 under the room
+        {"muc", "gus", +1},
+        {"porch", "ivy", +1}, // 110 under the name the host gives it
+        {"porch", "noah", -1},
         {"noah", "ivy", +1},
         {"amy", "noah", 0},
         {"empty", "noah", 0},

@@ -7,7 +7,9 @@
 // the epoch, or before now when negative). "orvanetest-seen" (seconds before
 // now) gives an offline buddy the host's "last_seen", so that a profile
 // written once shows plausible times. Built twice, as two protocols, from
-// this one file.
+// this one file: with TEST_PROTOCOL_CHAT_NAME, its chats have a server as
+// well as a room and their conversations are named as XMPP names them;
+// without, as IRC does, by the room alone.
 #include <ctime>
 
 #include "host.h"
@@ -61,12 +63,30 @@ void login(PurpleAccount *account) noexcept {
 void close_connection(PurpleConnection *) noexcept {}
 
 GList *chat_info(PurpleConnection *) noexcept {
-    auto *entry = g_new0(struct proto_chat_entry, 1);
-    entry->label = "_Room:";
-    entry->identifier = "room";
-    entry->required = TRUE;
-    return g_list_append(nullptr, entry);
+    auto *room = g_new0(struct proto_chat_entry, 1);
+    room->label = "_Room:";
+    room->identifier = "room";
+    room->required = TRUE;
+    GList *entries = g_list_append(nullptr, room);
+#ifdef TEST_PROTOCOL_CHAT_NAME
+    auto *server = g_new0(struct proto_chat_entry, 1);
+    server->label = "_Server:";
+    server->identifier = "server";
+    entries = g_list_append(entries, server);
+#endif
+    return entries;
 }
+
+#ifdef TEST_PROTOCOL_CHAT_NAME
+// As XMPP names a conversation, and so its logs: room@server, or the room
+// alone without a server.
+char *get_chat_name(GHashTable *components) noexcept {
+    auto *room = static_cast<const char *>(g_hash_table_lookup(components, "room"));
+    auto *server = static_cast<const char *>(g_hash_table_lookup(components, "server"));
+    if (!room) return nullptr;
+    return server && *server ? g_strdup_printf("%s@%s", room, server) : g_strdup(room);
+}
+#endif
 
 GHashTable *chat_info_defaults(PurpleConnection *, const char *name) noexcept {
     GHashTable *defaults = g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free);
@@ -85,6 +105,9 @@ PurplePluginProtocolInfo protocol_info = [] {
     info.status_types = status_types;
     info.chat_info = chat_info;
     info.chat_info_defaults = chat_info_defaults;
+#ifdef TEST_PROTOCOL_CHAT_NAME
+    info.get_chat_name = get_chat_name;
+#endif
     info.login = login;
     info.close = close_connection;
     info.add_buddy = add_buddy;
