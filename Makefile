@@ -64,7 +64,7 @@ build: check-build
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Widget tests need a display: the suite runs under a private Xvfb.
-XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
 
 # Every test of the default build, then the in-process suites again under
 # the sanitizers and once built with clang++. The test that installs the
