@@ -82,21 +82,18 @@ test:
 IN_PROCESS_TESTS := -L 'unit|gui|robust' -E '^(install|package|dist|catalogue|hardening|metainfo)\.'
 
 # The in-process suites again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any report fails the run. Leaks of the host's
-# own start-up are suppressed in tests/support/lsan.supp, each with its
-# reason. The end-to-end and packaging tests run the real Pidgin, which is
-# not built with the sanitizers, and stay out.
+# UndefinedBehaviorSanitizer: any report fails the run. The sanitizer
+# options and the one suppression file (tests/support/lsan.supp: leaks of
+# the host's own start-up, each with its reason) are part of every test's
+# environment (tests/environment.cmake). The end-to-end and packaging tests
+# run the real Pidgin, which is not built with the sanitizers, and stay out.
 SANITIZE_BUILD ?= $(BUILD)-asan
-SANITIZE_ENV := PURPLE_LEAKCHECK_HELP=1 \
-	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 test-sanitize:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module, the tests and the benchmarks built with clang++, warnings
 # fatal, and the in-process suites run from that build.
