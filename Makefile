@@ -77,9 +77,14 @@ test:
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory test-clang
 
-# The in-process suites (everything but the real Pidgin, the packaging and
-# the release tarball), for the sanitizer and clang builds.
-IN_PROCESS_TESTS := -L 'unit|gui|robust' -E '^(install|package|dist|catalogue|hardening|metainfo)\.'
+# Tests are selected by label, by what they need: inprocess (the real
+# libpurple and the stand-in only; with unit, gui for a display, robust),
+# build-check (the built files checked by the host's tools), install (the
+# install targets into scratch folders), e2e (the real Pidgin), memcheck
+# (the real Pidgin under valgrind), dist (a git checkout), package (the
+# Debian package built), system (the package installed system-wide). The
+# in-process suites are what the sanitizer and clang builds run.
+IN_PROCESS_TESTS := -L '^inprocess$$'
 
 # The in-process suites again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer: any report fails the run. The sanitizer
@@ -167,7 +172,7 @@ dist: check-build
 	cmake --build $(BUILD) --target dist
 
 distcheck: dist
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -R '^dist\.'
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -L '^dist$$'
 
 # The catalogue template afresh from the sources, then merged into every
 # translation.
