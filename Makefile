@@ -55,9 +55,10 @@ deps:
 check-build:
 	$(call require,$(BUILD_PACKAGES))
 
-# `make` builds the module alone (a new build folder starts without the
-# tests, an existing one keeps its choice); `make test` turns them on.
-TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF))
+# `make` builds the module alone (CMake builds no tests unless asked, and
+# an existing build folder keeps its choice); `make test`, `make bench` and
+# the sanitizer and clang builds turn them on.
+TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON)
 
 build: check-build
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG)
@@ -96,7 +97,7 @@ SANITIZE_BUILD ?= $(BUILD)-asan
 
 test-sanitize:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DORVANE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
@@ -106,7 +107,7 @@ CLANG_BUILD ?= $(BUILD)-clang
 
 test-clang:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
@@ -172,6 +173,8 @@ dist: check-build
 	cmake --build $(BUILD) --target dist
 
 distcheck: dist
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -L '^dist$$'
 
 # The catalogue template afresh from the sources, then merged into every
@@ -191,7 +194,7 @@ BENCH_ARGS ?=
 
 bench:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
-	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS)
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
