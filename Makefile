@@ -24,13 +24,14 @@ DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
 # $(call missing,PACKAGES): those of PACKAGES that are not installed.
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | \
 	grep -q 'install ok installed' || echo $$p; done)
-# $(call install,PACKAGES): installs the missing ones.
+# $(call install,PACKAGES): installs the missing ones. The environment goes
+# through env, since sudo drops the caller's (debconf would then try to ask).
 define install
 	@missing="$(call missing,$(1))"; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 endef
 # $(call require,PACKAGES): stops, naming the missing ones and the command.
