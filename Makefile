@@ -115,11 +115,11 @@ test-clang:
 # The module under valgrind in the real Pidgin: start-up, refreshes with
 # every criterion, the panel and the submenu built and freed, fifty
 # load/unload cycles; fails on an invalid access in the module or a block it
-# lost. `make test` runs it too, beside a smaller one (label memcheck).
+# lost. These are the tests labelled memcheck, which `make test` runs too.
 memcheck:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
-	cmake --build $(BUILD) --target memcheck
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^memcheck$$'
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
 # ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).
