@@ -60,9 +60,11 @@ check-build:
 # an existing build folder keeps its choice); `make test`, `make bench` and
 # the sanitizer and clang builds turn them on.
 TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON)
+# `make demo` adds the demo's test protocols and driver, without the tests.
+DEMO_ARG = $(if $(DEMO),-DORVANE_DEMO=ON)
 
 build: check-build
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG)
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG) $(DEMO_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Widget tests need a display: the suite runs under a private Xvfb.
@@ -203,11 +205,12 @@ bench:
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
-# screenshot to $(BUILD)/demo and prints the sorted groups. The demo's
-# test protocols are built with the tests.
+# screenshot to $(BUILD)/demo and prints the sorted groups. It needs the
+# build packages and Pidgin, Xvfb and the screenshot tools, not the test
+# toolchain: its test protocols and driver are built without the tests.
 demo:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
-	$(MAKE) --no-print-directory build TESTING=1
+	$(call install,$(BUILD_PACKAGES) $(DEMO_PACKAGES))
+	$(MAKE) --no-print-directory build DEMO=1
 	scripts/orvane_demo.py demo --build $(BUILD)
 
 # Real screenshots under Xvfb into docs/: the sorted buddy list, the
