@@ -15,7 +15,12 @@ src=$1 version=$2 work=$3 plugindir=$4; shift 4
 langs=("$@")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+# Only reading git calls: they trust the tree even when another user owns
+# it (root in a user's clone); git's own words say why a tree is no checkout.
+tree=$(cd "$src" && pwd -P)
+git_tree() { git -c safe.directory="$tree" -C "$tree" "$@"; }
+why=$(git_tree rev-parse --verify -q HEAD 2>&1 >/dev/null) ||
+    { echo "SKIP: $src is not a git checkout${why:+: $why}"; exit 77; }
 for tool in dpkg-buildpackage dh lintian; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (make deps)"; exit 77; }
 done

@@ -9,7 +9,12 @@
 # unpacked tarball.
 set -u
 src=$1 version=$2
-git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+# Only reading git calls: they trust the tree even when another user owns
+# it (root in a user's clone); git's own words say why a tree is no checkout.
+tree=$(cd "$src" && pwd -P)
+git_tree() { git -c safe.directory="$tree" -C "$tree" "$@"; }
+why=$(git_tree rev-parse --verify -q HEAD 2>&1 >/dev/null) ||
+    { echo "SKIP: $src is not a git checkout${why:+: $why}"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -19,7 +24,7 @@ name=pidgin-orvane-$version
 [ "$tarball" = "$work/$name.tar.xz" ] || fail "unexpected tarball $tarball"
 
 tar -tJf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort > "$work/listed"
-git -C "$src" ls-files | sort > "$work/committed"
+git_tree ls-files | sort > "$work/committed"
 diff -u "$work/committed" "$work/listed" || fail "the tarball is not the committed tree"
 grep -qE '(^|/)(build[^/]*|obj-[^/]*)/' "$work/listed" && fail "the tarball holds a build folder"
 for file in COPYING NEWS README.md CMakeLists.txt debian/changelog; do
