@@ -417,8 +417,10 @@ stage_tree() {
     git -c safe.directory="$SOURCE" -c safe.directory="$SOURCE/.git" clone -q --no-hardlinks --no-checkout \
         "$SOURCE" "$ROOT$TREE_IN_ROOT"
     git -C "$ROOT$TREE_IN_ROOT" checkout -q --detach "$commit"
+    local files
+    files=$(git -C "$ROOT$TREE_IN_ROOT" ls-files | wc -l)
     chroot "$ROOT" chown -R "$BUILDER:$BUILDER" "$RUN_IN_ROOT"
-    say "cloned ${commit:0:12} ($(git -C "$ROOT$TREE_IN_ROOT" ls-files | wc -l) files) into the root"
+    say "cloned ${commit:0:12} ($files files) into the root"
     SUMMARY+=("tree: commit ${commit:0:12}, cloned into $TREE_IN_ROOT")
 }
 
