@@ -158,7 +158,7 @@ def run_pidgin(size, groups, args):
         env = dict(os.environ, ORVANE_BENCH_OUT=out, ORVANE_BENCH_ROUNDS=str(args.rounds),
                    ORVANE_BENCH_REFRESHES=str(args.refreshes),
                    ORVANE_BENCH_TIME_SWITCH="1" if size <= args.switch_max else "0")
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp",
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp -noreset",
                    "pidgin", "-m", "-c", profile]
         result = subprocess.run(command, env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=args.timeout)

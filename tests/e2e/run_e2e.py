@@ -162,7 +162,7 @@ def seed_profile(directory, prefs, protocols, world=WORLD):
 def start_xvfb():
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-br"], pass_fds=(write_end,),
+                             "-nolisten", "tcp", "-noreset", "-br"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as f:
