@@ -5,9 +5,11 @@ criterion, re-sorts on change, unload and load, the host's Sort Buddies
 menu, the priority submenu and tooltip, the stand-in against the host."""
 
 import gettext
+import os
+import shutil
 
-from orvane_e2e import (ACCOUNT, LAST_NAME, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
-                        SORT_TYPE, Checks, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
+from orvane_e2e import (WORLD, ACCOUNT, LAST_NAME, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
+                        SORT_TYPE, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
                         reverse_key, rows, set_criteria, sort_key, values)
 from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK
 
@@ -386,3 +388,85 @@ def priority_menu_and_tooltip(run):
                 rows(report, "book-normal"))
     check.done()
 
+
+
+# --- the view across a re-sort ---
+
+LONG_GROUP = "Many"
+
+
+def long_group_world(folder, size=60, twin=20):
+    """A world of one group of `size` contacts, "Contact 00" on, all
+    available on amber@a, contact number `twin` with a second buddy so
+    that it can be expanded; the e2e world's accounts."""
+    world = os.path.join(folder, "world")
+    os.makedirs(world)
+    shutil.copy(os.path.join(WORLD, "accounts.xml"), world)
+    contacts = []
+    for number in range(size):
+        buddies = [f"c{number:02d}"] + ([f"c{number:02d}b"] if number == twin else [])
+        contacts.append(f"<contact alias='Contact {number:02d}'>" + "".join(
+            f"<buddy account='amber@a' proto='prpl-orvanetest-a'><name>{name}</name>"
+            "<setting name='orvanetest-status' type='string'>available</setting></buddy>" for name in buddies)
+            + "</contact>")
+    with open(os.path.join(world, "blist.xml"), "w") as f:
+        f.write(f"<?xml version='1.0' encoding='UTF-8' ?>\n<purple version='1.0'><blist><group name='{LONG_GROUP}'>"
+                "<setting name='collapsed' type='bool'>0</setting>" + "".join(contacts)
+                + "</group></blist><privacy/></purple>\n")
+    with open(os.path.join(world, "logs.txt"), "w") as f:
+        f.write("# no logs\n")
+    return world
+
+
+class View:
+    """A `view TAG` report line: the list as the user sees it."""
+
+    def __init__(self, report, tag):
+        found = [line[1:] for line in values(report, "view") if line[0] == tag]
+        if not found:
+            raise Failure(f"no view reported at {tag}")
+        fields = found[0]
+        self.value, self.upper, self.page = map(int, fields[0:3])
+        self.top = fields[3]
+        self.selected = fields[4].split(",") if fields[4] else []
+        self.expanded = fields[5].split(",") if fields[5] else []
+
+
+@SUITE.scenario
+def resort_keeps_view(run):
+    """A re-sort that moves nearly every row of a group too long for the
+    window (Reverse ticked on Name), and the Refresh Buddy List after it,
+    keep what the user set up: the same contact expanded with its buddies
+    under it, the same node selected, and the list scrolled where the user
+    left it. The scrolled position is the vertical adjustment's value: the
+    viewport stays still and the rows move under it, as in the host's own
+    re-sorts, so the row at the top is the one that now sits at the old
+    top row's place; following one row instead would jump the list."""
+    world = long_group_world(run.folder())
+    prefs = dict(run.prefs(), **{sort_key(1): NAME, sort_key(2): NOTHING})
+    report = run.pidgin(prefs, [
+        "context_menu contact:c20 Expand", "select contact:c40", "scroll_to contact:c10",
+        "view before", "rows before",
+        f"set_bool {reverse_key(1)} true", "view reversed", "rows reversed",
+        "action 'Refresh Buddy List'", "view refreshed", "rows refreshed",
+    ], world=world)
+    before, order = View(report, "before"), rows(report, "before", LONG_GROUP)
+    check = Checks()
+    check.equal("the group's order by Name", order, sorted(order))
+    check.true(f"the group is longer than the window: {before.upper} px, {before.page} px shown",
+               before.upper > 2 * before.page)
+    check.equal("the contact expanded", before.expanded, ["Contact 20"])
+    check.equal("the row selected", before.selected, ["Contact 40"])
+    check.equal("scrolled to Contact 10", before.top, "Contact 10")
+    check.true(f"scrolled: {before.value} px", before.value > 0)
+    for tag in ("reversed", "refreshed"):
+        after = View(report, tag)
+        moved = rows(report, tag, LONG_GROUP)
+        check.equal(f"reversed at {tag}", moved, list(reversed(order)))
+        check.equal(f"the same contact expanded at {tag}", after.expanded, before.expanded)
+        check.equal(f"the same row selected at {tag}", after.selected, before.selected)
+        check.equal(f"the list as long at {tag}", after.upper, before.upper)
+        check.equal(f"scrolled as far at {tag}", after.value, before.value)
+        check.equal(f"the row at the old top row's place on top at {tag}", after.top,
+                    moved[order.index(before.top)])
+    check.done()
