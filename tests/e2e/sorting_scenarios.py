@@ -8,10 +8,10 @@ import gettext
 import os
 import shutil
 
-from orvane_e2e import (WORLD, ACCOUNT, LAST_NAME, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
+from orvane_e2e import (WORLD, ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
                         SORT_TYPE, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
                         reverse_key, rows, set_criteria, sort_key, values)
-from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK
+from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK, WORK_BY_LOG_SIZE
 
 SUITE = Suite()
 
@@ -50,6 +50,26 @@ def criteria(run):
             check.equal(f"criterion {criterion}{' reversed' if reverse else ''}", rows(report, tag), expected)
             check.equal(f"Work untouched at {tag}", set(rows(report, tag, "Work")), WORK)
             check.equal(f"no duplicate rows at {tag}", len(rows(report, tag, "Work")), len(WORK))
+    check.done()
+
+
+@SUITE.scenario
+def chat_log_size(run):
+    """Log Size ranks chats by the logs Pidgin writes for them: under the
+    conversation name their protocol's get_chat_name gives (the room books
+    of the aliased Book Club, lobby@conference.example.org of the chat with
+    a server), and by the room where the protocol has no get_chat_name;
+    never under the alias or the bare room of a chat with a server.
+    Reversed, the ties stay in Name's order."""
+    report = run.pidgin(run.prefs(), set_criteria(LOG_SIZE) + ["rows by-size"] +
+                        set_criteria(LOG_SIZE, True) + ["rows reversed"])
+    by_size = CRITERIA[[c for c, _, _ in CRITERIA].index(LOG_SIZE)]
+    check = Checks()
+    check.equal("Friends by Log Size", rows(report, "by-size"), by_size[1])
+    check.equal("Work by Log Size", rows(report, "by-size", "Work"), WORK_BY_LOG_SIZE)
+    check.equal("Friends by Log Size reversed", rows(report, "reversed"), by_size[2])
+    check.equal("Work by Log Size reversed", rows(report, "reversed", "Work"),
+                ["olga", "Paul Smith"] + list(reversed(WORK_BY_LOG_SIZE[:3])))
     check.done()
 
 

@@ -35,7 +35,7 @@ CRITERIA = [
     # Login time when online, last_seen when offline, later first; chats last.
     (ONLINE_TIME, ["bob", "Carl de Vries", "Eve Young", "ivan", "Anna Berg", "Dora Adams", "#Book Club"],
      ["#Book Club", "Dora Adams", "Anna Berg", "ivan", "Eve Young", "Carl de Vries", "bob"]),
-    # 400, 150+200, 300, 250 (chat log), 100, 0, 0.
+    # 400, 150+200, 300, 250 (the chat's log, under its room books), 100, 0, 0.
     (LOG_SIZE, ["Anna Berg", "Eve Young", "Dora Adams", "#Book Club", "bob", "Carl de Vries", "ivan"],
      ["Carl de Vries", "ivan", "bob", "#Book Club", "Dora Adams", "Eve Young", "Anna Berg"]),
     # The account list: cedar@a, birch@b, amber@a.
@@ -46,4 +46,8 @@ BY_NAME = CRITERIA[0][1]
 BY_LAST_NAME = CRITERIA[1][1]
 BY_ONLINE = CRITERIA[3][1]
 BY_ACCOUNT = CRITERIA[8][1]
-WORK = {"olga", "Paul Smith", "#standup"}
+WORK = {"olga", "Paul Smith", "#standup", "#lobby", "#garden"}
+# "Work" by Log Size, then Name: the chats by the logs under their
+# conversation names (lobby@conference.example.org 500, garden 300,
+# standup 120), the buddies without logs after them.
+WORK_BY_LOG_SIZE = ["#lobby", "#garden", "#standup", "olga", "Paul Smith"]
