@@ -18,7 +18,7 @@
 #include "node_menu.h"
 #include "prefs.h"
 #include "purple_env.h"
-#include "sort/criteria.h"
+#include "ui/labels.h"
 #include "test_locales.h"
 
 namespace i18ntest {
