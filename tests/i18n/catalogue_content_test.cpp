@@ -65,7 +65,8 @@ bool parses_as_markup(const std::string &text) {
 // stand-in's function, which does the same, to the host's).
 std::string shown(std::string text) {
     for (const auto &[arrow, glyph] : {std::pair{"->", "\u21e8"}, std::pair{"<-", "\u21e6"}})
-        for (auto at = text.find(arrow); at != std::string::npos; at = text.find(arrow, at)) text.replace(at, 2, glyph);
+        for (auto at = text.find(arrow); at != std::string::npos; at = text.find(arrow, at))
+            text.replace(at, 2, glyph);
     return text;
 }
 
@@ -181,11 +182,13 @@ TEST_P(Translation, NamesPidginsMenusAsPidginShowsThem) {
     std::vector<std::string> accounts = bold_runs(msgstr(ACCOUNTS_HINT));
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0], host_text(pidgin, "Accounts"));
-    EXPECT_EQ(accounts[1], menu_label(pidgin, "/_Accounts") + arrow + menu_label(pidgin, "/Accounts/Manage Accounts"));
+    EXPECT_EQ(accounts[1],
+              menu_label(pidgin, "/_Accounts") + arrow + menu_label(pidgin, "/Accounts/Manage Accounts"));
 
     std::vector<std::string> refresh = bold_runs(msgstr(REFRESH_HINT));
     ASSERT_EQ(refresh.size(), 1u);
-    EXPECT_EQ(refresh[0], menu_label(pidgin, "/_Tools") + arrow + msgstr("Orvane") + arrow + msgstr("Refresh Buddy List"));
+    EXPECT_EQ(refresh[0],
+              menu_label(pidgin, "/_Tools") + arrow + msgstr("Orvane") + arrow + msgstr("Refresh Buddy List"));
 }
 
 // What Pidgin's menu bar shows for an entry of its catalogue, in the shapes
