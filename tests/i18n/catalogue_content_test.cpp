@@ -8,6 +8,7 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -41,8 +42,17 @@ std::vector<std::string> matches(const std::string &text, const std::regex &patt
 std::vector<std::string> tags(const std::string &text) {
     return matches(text, std::regex("(</?[A-Za-z][^<>]*>)"));
 }
+// The bold runs of a text, without the marks that only steer the direction of
+// what stands beside them (LRM, RLM, ALM): a right-to-left catalogue sets one
+// by an arrow between two words Pidgin leaves in English, so that the path
+// still reads right to left.
 std::vector<std::string> bold_runs(const std::string &text) {
-    return matches(text, std::regex("<b>(.*?)</b>"));
+    std::vector<std::string> runs = matches(text, std::regex("<b>(.*?)</b>"));
+    for (std::string &run : runs)
+        for (const char *mark : {"\u200e", "\u200f", "\u061c"})
+            for (auto at = run.find(mark); at != std::string::npos; at = run.find(mark, at))
+                run.erase(at, std::strlen(mark));
+    return runs;
 }
 int count(const std::string &text, const std::string &part) {
     int n = 0;
