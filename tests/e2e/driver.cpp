@@ -42,8 +42,10 @@
 #include <vector>
 
 #include "host.h"
+#include "node_menu.h"
 #include "test_module.h"
 #include "tree_helpers.h"
+#include "widget_helpers.h"
 #include "script.h"
 #include "sort_menu.h"
 
@@ -228,16 +230,7 @@ Outcome action_cmd(const e2e::Command &c) {
 
 // --- menu and tooltip ---
 
-void free_menu(GList *menu) {
-    for (GList *entry = menu; entry; entry = entry->next) {
-        auto *action = static_cast<PurpleMenuAction *>(entry->data);
-        if (!action) continue;
-        free_menu(action->children);
-        action->children = nullptr;
-        purple_menu_action_free(action);
-    }
-    g_list_free(menu);
-}
+using node_menu::free_menu;
 
 std::string render_menu(GList *menu) {
     std::string text;
@@ -387,37 +380,24 @@ struct PanelRow {
 
 std::vector<PanelRow> panel_rows() {
     std::vector<PanelRow> rows(3);
-    for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE)) {
-        GList *children = gtk_container_get_children(GTK_CONTAINER(table));
-        for (GList *entry = children; entry; entry = entry->next) {
-            GtkWidget *child = GTK_WIDGET(entry->data);
-            guint top = 0, left = 0;
-            gtk_container_child_get(GTK_CONTAINER(table), child, "top-attach", &top, "left-attach", &left,
-                                    nullptr);
-            std::size_t row = top / 2;
-            if (row >= rows.size()) continue;
-            if (GTK_IS_LABEL(child) && left == 0 && top % 2 == 0)
-                rows[row].label = child;
-            else if (GTK_IS_COMBO_BOX(child))
-                rows[row].combo = child;
-            else if (GTK_IS_CHECK_BUTTON(child))
-                rows[row].reverse = child;
-            else if (GTK_IS_BUTTON(child) && left == 2)
-                rows[row].info = child;
+    // A cell of the given type, else what was found before.
+    auto take = [](GtkWidget *&slot, GtkWidget *cell, GType type) {
+        if (cell && G_TYPE_CHECK_INSTANCE_TYPE(cell, type)) slot = cell;
+    };
+    for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE))
+        for (guint row = 0; row < rows.size(); ++row) {
+            take(rows[row].label, widget_helpers::table_cell(table, 0, 2 * row), GTK_TYPE_LABEL);
+            take(rows[row].combo, widget_helpers::table_cell(table, 1, 2 * row), GTK_TYPE_COMBO_BOX);
+            take(rows[row].reverse, widget_helpers::table_cell(table, 1, 2 * row + 1), GTK_TYPE_CHECK_BUTTON);
+            take(rows[row].info, widget_helpers::table_cell(table, 2, 2 * row), GTK_TYPE_BUTTON);
         }
-        g_list_free(children);
-    }
     return rows;
 }
 
+// The active row's label, "-" for none.
 std::string active_label(GtkWidget *combo) {
-    GtkTreeIter iter;
-    if (!combo || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "-";
-    gchar *label = nullptr;
-    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
-    std::string text = label ? label : "";
-    g_free(label);
-    return text;
+    const std::string label = tree_helpers::active_label(combo);
+    return label.empty() ? "-" : label;
 }
 
 bool panel_or_error(const e2e::Command &c) {
