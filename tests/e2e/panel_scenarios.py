@@ -4,6 +4,8 @@
 its choices written and re-sorting at once, and laid out whole in every
 language."""
 
+import gettext
+import os
 from xml.sax.saxutils import escape as xml_escape
 
 from orvane_e2e import (ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, Checks, Suite, built_catalogue,
@@ -60,7 +62,22 @@ def settings_panel(run):
     check.done()
 
 
-RIGHT_TO_LEFT = {"ar", "he"}
+def gtk_direction(language):
+    """The direction GTK+ lays a language out in: its own catalogue
+    translates "default:LTR" as "default:RTL" for a right-to-left language.
+    Looked up in gettext's order (ll_CC@mod, ll@mod, ll_CC, ll)."""
+    base, _, modifier = language.partition("@")
+    short = base.split("_")[0]
+    names = [language, f"{short}@{modifier}" if modifier else None, base, short]
+    for name in dict.fromkeys(n for n in names if n):
+        path = f"/usr/share/locale/{name}/LC_MESSAGES/gtk20.mo"
+        if os.path.exists(path):
+            with open(path, "rb") as catalogue:
+                text = gettext.GNUTranslations(catalogue).gettext("default:LTR")
+            return "rtl" if text == "default:RTL" else "ltr"
+    return "ltr"
+
+
 def row_order(check, geometry, direction):
     """Each row's label on the reading side of its combo box, its Reverse
     box under the combo box, its info button on the far side."""
@@ -95,7 +112,7 @@ def panel_fits(run, language):
     check.equal("the info button's accessible name is its tooltip", geometry.info_name, geometry.info_tooltip)
     for problem in fit_problems(geometry):
         check.true(problem, False)
-    direction = "rtl" if language in RIGHT_TO_LEFT else "ltr"
+    direction = gtk_direction(language)
     check.equal("direction", geometry.direction, direction)
     row_order(check, geometry, direction)
     check.done()

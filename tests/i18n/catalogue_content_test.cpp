@@ -246,7 +246,13 @@ TEST_P(Translation, IsWhatGettextAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, Translation, ::testing::ValuesIn(languages()),
-                         [](const auto &info) { return info.param; });
+                         [](const auto &info) {
+                             // GoogleTest takes letters, digits and '_' in a name: ca@valencia -> ca_valencia.
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (!g_ascii_isalnum(c)) c = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace i18ntest
