@@ -89,7 +89,7 @@ say() { printf '[trixie] %s\n' "$*"; }
 die() { printf '[trixie] ERROR: %s\n' "$*" >&2; exit 1; }
 
 usage() {
-    sed -n '/^# Builds and tests/,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
+    sed -n '/^# Orvane on Debian 13/,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
 }
 
 parse_arguments() {
