@@ -485,7 +485,7 @@ run_project() {
     left=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep . || true)
     if [ -n "$left" ]; then
         say "make test left in $HOME_IN_ROOT or /tmp:"
-        printf '  %s\n' $left
+        sed 's/^/  /' <<<"$left"
         SUMMARY+=("leftovers: make test left $(wc -l <<<"$left") entries in the user's home or /tmp")
         status=1
     else
