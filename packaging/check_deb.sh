@@ -54,14 +54,14 @@ tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$builder/dist" | tail
 run_as_builder tar -xJf "$tarball" -C "$builder" || exit 1
 tree=$builder/pidgin-orvane-$version
 echo "building as $(run_as_builder id -un)"
-(cd "$tree" && run_as_builder env HOME="$builder" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
+(cd "$tree" && run_as_builder env HOME="$builder" TMPDIR="$builder" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
     { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
 grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
 # lintian on the source and both binary packages, as the builder.
 changes=$(find "$builder" -maxdepth 1 -name 'pidgin-orvane_*.changes' | head -1)
 [ -n "$changes" ] || { echo "FAIL: dpkg-buildpackage made no .changes"; exit 1; }
-(cd "$builder" && run_as_builder env HOME="$builder" lintian --pedantic --display-info --display-experimental \
+(cd "$builder" && run_as_builder env HOME="$builder" TMPDIR="$builder" lintian --pedantic --display-info --display-experimental \
     --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
 [ "$builder" = "$work" ] || find "$builder" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$work" {} +
 
