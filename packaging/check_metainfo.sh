@@ -16,9 +16,11 @@ grep -q '<extends>pidgin.desktop</extends>' "$metainfo" || fail "it does not ext
 grep -q "<release version=\"$version\"" "$metainfo" || fail "it does not name the release $version"
 # The catalogue languages of the elements' xml:lang: gettext 0.21 (Debian
 # 12) writes the catalogue's own name (pt_BR, zh_TW), gettext 0.23 (Debian
-# 13) a BCP 47 tag (pt-BR, zh-Hant-TW).
+# 13) a BCP 47 tag (pt-BR, zh-Hant-TW, sr-Cyrl for sr, ca-valencia for
+# ca@valencia).
 languages_of() {
-    grep -o "<$1 xml:lang=\"[^\"]*\">" "$metainfo" | sed -E 's/.*"([^"]*)".*/\1/; s/-Han[st]-/-/; s/-/_/g'
+    grep -o "<$1 xml:lang=\"[^\"]*\">" "$metainfo" |
+        sed -E 's/.*"([^"]*)".*/\1/; s/-Han[st]-/-/; s/^sr-Cyrl$/sr/; s/-valencia$/@valencia/; s/-/_/g'
 }
 summaries=$(languages_of summary) descriptions=$(languages_of p)
 for lang in "$@"; do
