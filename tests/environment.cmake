@@ -53,7 +53,11 @@ if(ORVANE_SANITIZE)
     "LSAN_OPTIONS=string_prepend:suppressions=${ORVANE_LSAN_SUPPRESSIONS}:print_suppressions=0:fast_unwind_on_malloc=0:"
     "UBSAN_OPTIONS=string_prepend:halt_on_error=1:print_stacktrace=1:"
     # libpurple frees what it keeps until exit, so that what remains is a leak.
-    PURPLE_LEAKCHECK_HELP=set:1)
+    PURPLE_LEAKCHECK_HELP=set:1
+    # GLib's slice allocator (GLib 2.74, Debian 12) keeps freed blocks in its
+    # own magazines and so hides a leaked GtkTreePath or list cell from
+    # LeakSanitizer; plain malloc shows it (newer GLib always uses malloc).
+    G_SLICE=set:always-malloc)
 endif()
 
 # The scratch area, made before the first test and removed after the last.
