@@ -202,8 +202,8 @@ RESORT_PHASES = [("reverse", "Reverse ticked on First"), ("status", "First Name 
 def print_resort_tables(results, sizes, layouts):
     for layout in layouts:
         title = "one group" if layout == 1 else f"{layout} groups"
-        print(f"\n## Re-sorts, {title}: median ms, and the ratio to the refresh of the list "
-              "it sorted (same criteria, same run)")
+        print(f"\n## Re-sorts, {title}: median ms, and the median ratio of each re-sort to the "
+              "refresh of the list it sorted, timed right after it (same criteria)")
         heads = ["sorted refresh (Name)"] + [h for _, h in RESORT_PHASES] + [
             "unload", "Pidgin's own switch Alphabetically → By status",
             "Pidgin's switch / Reverse ticked"]
@@ -211,12 +211,16 @@ def print_resort_tables(results, sizes, layouts):
         print("|" + "---|" * (len(heads) + 1))
         for size in sizes:
             got = results[(size, layout)]
-            med = {phase: statistics.median(times) for (kind, phase), times in got.items() if kind != "moves"}
+            times = {phase: values for (kind, phase), values in got.items() if kind != "moves"}
+            med = {phase: statistics.median(values) for phase, values in times.items()}
             cells = [f"{med['sorted']:.0f}"]
             for phase, _ in RESORT_PHASES + [("host-switch", "")]:
                 if phase == "host-switch":
                     cells.append(f"{med['unload']:.0f} ({med['unload'] / med['sorted']:.2f}×)")
-                cells.append(f"{med[phase]:.0f} ({med[phase] / med[phase + '-floor']:.2f}×)")
+                # Each re-sort against the floor refresh timed right after
+                # it: a busy machine slows both alike.
+                ratios = [t / floor for t, floor in zip(times[phase], times[phase + "-floor"])]
+                cells.append(f"{med[phase]:.0f} ({statistics.median(ratios):.2f}×)")
             cells.append(f"{med['host-switch'] / med['reverse']:.1f}×")
             print(f"| {size} | " + " | ".join(cells) + " |")
         print(f"\nRow moves that changed an order, most in one re-sort, {title} "
