@@ -202,7 +202,8 @@ update-po: pot
 
 # Figures, not tests: the in-process micro-benchmark, its callgrind
 # instruction counts, then refresh timings inside the real Pidgin under Xvfb
-# (BENCH_ARGS go to scripts/bench_pidgin.py, e.g. --sizes 250,1000 --jobs 4).
+# and the re-sorts a user causes beside them (BENCH_ARGS go to both runs of
+# scripts/bench_pidgin.py, e.g. --sizes 250,1000 --jobs 4).
 BENCH_BUILD ?= $(BUILD)-bench
 BENCH_ARGS ?=
 
@@ -213,6 +214,7 @@ bench:
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
 	scripts/bench_pidgin.py --build $(BENCH_BUILD) $(BENCH_ARGS)
+	scripts/bench_pidgin.py --build $(BENCH_BUILD) --resort --sizes 250,1000,2000 --rounds 3 $(BENCH_ARGS)
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a

@@ -135,13 +135,32 @@ void set_criterion(int row, int criterion, gboolean reverse) {
     purple_prefs_set_bool(CRITERION_PREFS[row - 1].reverse, reverse);
 }
 
-// Times one change, with the events it left handled before and after.
+// The store's row moves that changed an order: GTK+ 2 also reports a move
+// that leaves a row in place (the host's walk moves a group's last row to
+// the end).
+int order_changes = 0;
+
+void count_order_change_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order,
+                           gpointer) {
+    const auto *order = static_cast<const gint *>(new_order);
+    gint count = gtk_tree_model_iter_n_children(model, parent);
+    for (gint i = 0; i < count; ++i) {
+        if (order[i] == i) continue;
+        ++order_changes;
+        return;
+    }
+}
+
+// Times one change, with the events it left handled before and after, and
+// counts the moves it made ("moves <phase> <round> <count>").
 template <typename Change>
 void timed(const Method &method, const char *phase, int round, Change change) {
     drain_events();
+    int changes = order_changes;
     gint64 start = g_get_monotonic_time();
     change();
     sample(method, phase, round, elapsed_ms(start));
+    std::fprintf(out, "moves %s %d %d\n", phase, round, order_changes - changes);
     drain_events();
 }
 
@@ -223,6 +242,7 @@ gboolean run_resort_cb(gpointer) {
     auto *gtkblist = static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
     GtkTreeModel *model = GTK_TREE_MODEL(gtkblist->treemodel);
     std::fprintf(out, "rows %d\n", tree_helpers::count_rows(model, nullptr));
+    g_signal_connect(model, "rows-reordered", G_CALLBACK(count_order_change_cb), nullptr);
     PurplePlugin *plugin = purple_plugin_probe(g_getenv("ORVANE_BENCH_MODULE"));
     // Orvane comes with Status, Name: most rows of the alphabetical list move.
     set_criterion(1, 2, FALSE);

@@ -29,12 +29,14 @@ import concurrent.futures
 import math
 import os
 import random
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 from xml.sax.saxutils import escape, quoteattr
+
+from e2e_harness import orvane_e2e
+from orvane_e2e import (SORT_TYPE, BuildPaths, Pidgin, base_prefs, install_protocols, sort_key,
+                        work_folder, write_prefs)
 
 ACCOUNT = "bench@a"
 # The re-sort benchmark's second account, so that the account order matters.
@@ -97,9 +99,8 @@ def seed_profile(profile, size, groups, build, resort=False):
     loaded: the driver loads it."""
     accounts = [ACCOUNT, SECOND_ACCOUNT] if resort else [ACCOUNT]
     rng = random.Random(size * 100 + groups)
-    plugins = os.path.join(profile, "plugins")
-    os.makedirs(plugins)
-    shutil.copy(os.path.join(build, "test-protocols", "orvanetest-a.so"), plugins)
+    paths = BuildPaths.from_build(build)
+    install_protocols(profile, paths.protocols, "a")
     members = [[] for _ in range(groups)]
     number = 0
     for i in range(size):
@@ -139,69 +140,52 @@ def seed_profile(profile, size, groups, build, resort=False):
                     "<settings ui='gtk-gaim'><setting name='auto-login' type='bool'>1</setting>"
                     "</settings></account>")
         f.write("</account>\n")
-    module = os.path.abspath(os.path.join(build, "orvane.so"))
     driver = os.path.abspath(os.path.join(build, "bench", "orvane-bench-driver.so"))
-    loaded = f"<item value={quoteattr(driver)}/>"
-    if not resort:
-        loaded = f"<item value={quoteattr(module)}/>" + loaded
     # Orvane starts with no criteria: the statuses reported at sign-on then
     # move no rows, which on a long list would cost minutes (see the driver).
-    with open(os.path.join(profile, "prefs.xml"), "w") as f:
-        f.write(f"""<?xml version='1.0' encoding='UTF-8' ?>
-<pref version='1' name='/'>
- <pref name='plugins'><pref name='gtk'><pref name='orvane'>
-  <pref name='sort1' type='int' value='0'/><pref name='sort2' type='int' value='0'/>
-  <pref name='sort3' type='int' value='0'/>
- </pref></pref></pref>
- <pref name='pidgin'>
-  <pref name='plugins'><pref name='loaded' type='pathlist'>{loaded}</pref></pref>
-  <pref name='blist'>
-   <pref name='sort_type' type='string' value='{"alphabetical" if resort else "none"}'/>
-   <pref name='list_visible' type='bool' value='1'/>
-   <pref name='show_offline_buddies' type='bool' value='1'/>
-   <pref name='show_empty_groups' type='bool' value='0'/>
-  </pref>
-  <pref name='docklet'><pref name='show' type='string' value='never'/></pref>
-  <pref name='sound'><pref name='method' type='string' value='none'/></pref>
- </pref>
-</pref>
-""")
+    # For the re-sort benchmark the driver loads Orvane itself.
+    prefs = base_prefs([driver] if resort else [paths.module, driver])
+    prefs.update({SORT_TYPE: "alphabetical" if resort else "none",
+                  sort_key(1): 0, sort_key(2): 0, sort_key(3): 0})
+    write_prefs(profile, prefs)
     return size + size // 50 + groups
 
 
 def run_pidgin(size, groups, args):
-    profile = tempfile.mkdtemp(prefix=f"orvane-bench-{size}-{groups}-")
-    try:
+    with work_folder(f"orvane-bench-{size}-{groups}-", args.keep, announce=log) as work:
+        profile = os.path.join(work, "profile")
+        os.makedirs(profile)
         expected_rows = seed_profile(profile, size, groups, args.build, args.resort)
-        out = os.path.join(profile, "samples.txt")
-        env = dict(os.environ, ORVANE_BENCH_OUT=out, ORVANE_BENCH_ROUNDS=str(args.rounds),
+        out = os.path.join(work, "samples.txt")
+        env = dict(ORVANE_BENCH_OUT=out, ORVANE_BENCH_ROUNDS=str(args.rounds),
                    ORVANE_BENCH_REFRESHES=str(args.refreshes),
                    ORVANE_BENCH_TIME_SWITCH="1" if size <= args.switch_max else "0",
                    ORVANE_BENCH_MODE="resort" if args.resort else "refresh",
-                   ORVANE_BENCH_MODULE=os.path.abspath(os.path.join(args.build, "orvane.so")))
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp -noreset",
-                   "pidgin", "-m", "-c", profile]
-        result = subprocess.run(command, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=args.timeout)
+                   ORVANE_BENCH_MODULE=BuildPaths.from_build(args.build).module)
+        with Pidgin(profile, work, args=("-m",), env=env) as pidgin:
+            code = pidgin.wait(args.timeout)
         lines = open(out).read().split("\n") if os.path.exists(out) else []
         if "done" not in lines:
-            sys.exit(f"pidgin ended without samples for {size}/{groups} (exit {result.returncode}):\n"
-                     + result.stdout.decode(errors="replace")[-3000:])
+            sys.exit(f"pidgin ended without samples for {size}/{groups} (exit {code}):\n"
+                     + open(pidgin.log_path, errors="replace").read()[-3000:])
         samples = {}
         rows = []
         for line in lines:
             fields = line.split()
             if fields[:1] == ["rows"]:
                 rows.append(int(fields[1]))
+            elif fields[:1] == ["moves"]:
+                samples.setdefault(("moves", fields[1]), []).append(int(fields[3]))
             elif fields[:1] == ["sample"]:
                 _, method, phase, _, ms = fields
                 samples.setdefault((method, phase), []).append(float(ms))
         if rows != [expected_rows, expected_rows]:
             sys.exit(f"{size}/{groups}: the list showed {rows} rows, {expected_rows} expected")
         return samples
-    finally:
-        if not args.keep:
-            shutil.rmtree(profile, ignore_errors=True)
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
 
 
 def exponent(t1, t2, n1, n2):
@@ -218,8 +202,8 @@ RESORT_PHASES = [("reverse", "Reverse ticked on First"), ("status", "First Name 
 def print_resort_tables(results, sizes, layouts):
     for layout in layouts:
         title = "one group" if layout == 1 else f"{layout} groups"
-        print(f"\n## Re-sorts, {title}: median ms, and the ratio to the refresh of the list "
-              "it sorted (same criteria, same run)")
+        print(f"\n## Re-sorts, {title}: median ms, and the median ratio of each re-sort to the "
+              "refresh of the list it sorted, timed right after it (same criteria)")
         heads = ["sorted refresh (Name)"] + [h for _, h in RESORT_PHASES] + [
             "unload", "Pidgin's own switch Alphabetically → By status",
             "Pidgin's switch / Reverse ticked"]
@@ -227,14 +211,24 @@ def print_resort_tables(results, sizes, layouts):
         print("|" + "---|" * (len(heads) + 1))
         for size in sizes:
             got = results[(size, layout)]
-            med = {phase: statistics.median(times) for (_, phase), times in got.items()}
+            times = {phase: values for (kind, phase), values in got.items() if kind != "moves"}
+            med = {phase: statistics.median(values) for phase, values in times.items()}
             cells = [f"{med['sorted']:.0f}"]
             for phase, _ in RESORT_PHASES + [("host-switch", "")]:
                 if phase == "host-switch":
                     cells.append(f"{med['unload']:.0f} ({med['unload'] / med['sorted']:.2f}×)")
-                cells.append(f"{med[phase]:.0f} ({med[phase] / med[phase + '-floor']:.2f}×)")
+                # Each re-sort against the floor refresh timed right after
+                # it: a busy machine slows both alike.
+                ratios = [t / floor for t, floor in zip(times[phase], times[phase + "-floor"])]
+                cells.append(f"{med[phase]:.0f} ({statistics.median(ratios):.2f}×)")
             cells.append(f"{med['host-switch'] / med['reverse']:.1f}×")
             print(f"| {size} | " + " | ".join(cells) + " |")
+        print(f"\nRow moves that changed an order, most in one re-sort, {title} "
+              "(a pre-order counts one per group it reorders; a floor refresh should make none):")
+        for size in sizes:
+            got = results[(size, layout)]
+            moves = {phase: max(counts) for (kind, phase), counts in got.items() if kind == "moves"}
+            print(f"- {size}: " + ", ".join(f"{phase} {count}" for phase, count in sorted(moves.items())))
 
 
 def print_tables(results, sizes, layouts):
