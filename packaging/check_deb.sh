@@ -3,9 +3,10 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_deb.sh SOURCE_DIR VERSION WORK_DIR PLUGINDIR LANG...
 # Builds the Debian source and binary packages from the committed tree as
-# a distribution would (the release tarball unpacked, then
-# dpkg-buildpackage -us -uc, its in-process tests included), without root:
-# run as root, it builds as the user nobody. Then checks the result:
+# a distribution would, with build_deb.sh (the release tarball as the
+# .orig.tar.xz, the committed debian/ beside it, dpkg-buildpackage -us -uc,
+# its in-process tests included), without root: run as root, it builds as
+# the user nobody. Then checks the result:
 # lintian --pedantic shows no error or warning, the module passes
 # hardening-check, the AppStream metadata validates, the package holds the
 # module, every catalogue and its documents, and the machine is as before.
@@ -15,10 +16,13 @@ src=$1 version=$2 work=$3 plugindir=$4; shift 4
 langs=("$@")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+. "$src/packaging/source_tree.sh"
+source_is_checkout "$src" || { echo "SKIP: the package is built from a git checkout"; exit 77; }
 for tool in dpkg-buildpackage dh lintian; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (make deps)"; exit 77; }
 done
+packaged=$(source_git "$src" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
+[ "${packaged%-*}" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
 
 # What a build must not change: the package database and the system
 # folders the module would be installed to.
@@ -30,40 +34,34 @@ system_state() {
 before=$(system_state)
 
 rm -rf "$work" && mkdir -p "$work" || exit 1
-packaged=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-[ "$packaged" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
 
 # Run as root, the build is nobody's, in a scratch folder of its own under
 # the temporary folder: the work folder's parents (a home folder, say) need
 # not be open to nobody. The products are copied to the work folder.
-builder=$work
+builder=$work/build
+as_user=()
 run_as_builder() { "$@"; }
 if [ "$(id -u)" = 0 ]; then
     id nobody >/dev/null 2>&1 || { echo "SKIP: no user nobody to build without root"; exit 77; }
     builder=$(mktemp -d "${TMPDIR:-/tmp}/orvane-deb.XXXXXX") || exit 1
     trap 'rm -rf "$builder"' EXIT
-    chown nobody "$builder"
+    as_user=(--user nobody)
     run_as_builder() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"; }
 fi
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$builder/dist" | tail -1) || exit 1
-run_as_builder tar -xJf "$tarball" -C "$builder" || exit 1
-tree=$builder/pidgin-orvane-$version
-echo "building as $(run_as_builder id -un)"
-(cd "$tree" && run_as_builder env HOME="$builder" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
-    dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
-    { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
-grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
+"$src/packaging/build_deb.sh" "${as_user[@]}" "$src" "$builder" > "$work/build.log" 2>&1 ||
+    { tail -80 "$work/build.log"; echo "FAIL: build_deb.sh (dpkg-buildpackage)"; exit 1; }
+grep -E '^(building pidgin-orvane|dpkg-source: info: building|dpkg-buildpackage: info: full upload|.*tests passed)' "$work/build.log"
 # lintian on the source and both binary packages, as the builder.
-changes=$(find "$builder" -maxdepth 1 -name 'pidgin-orvane_*.changes' | head -1)
-[ -n "$changes" ] || { echo "FAIL: dpkg-buildpackage made no .changes"; exit 1; }
+changes=$builder/pidgin-orvane_${packaged}_$(dpkg --print-architecture).changes
+[ -f "$changes" ] || { echo "FAIL: dpkg-buildpackage made no $(basename "$changes")"; exit 1; }
 (cd "$builder" && run_as_builder env HOME="$builder" lintian --pedantic --display-info --display-experimental \
     --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
 [ "$builder" = "$work" ] || find "$builder" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$work" {} +
 
 arch=$(dpkg --print-architecture)
-deb=$work/pidgin-orvane_${version}_$arch.deb
-for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}_$arch.deb" "$work/pidgin-orvane_${version}.dsc" \
-        "$work/pidgin-orvane_${version}_$arch.changes"; do
+deb=$work/pidgin-orvane_${packaged}_$arch.deb
+for product in "$deb" "$work/pidgin-orvane-dbgsym_${packaged}_$arch.deb" "$work/pidgin-orvane_${packaged}.dsc" \
+        "$work/pidgin-orvane_${version}.orig.tar.xz" "$work/pidgin-orvane_${packaged}.debian.tar.xz"; do
     [ -f "$product" ] || fail "dpkg-buildpackage made no $(basename "$product")"
 done
 [ $status = 0 ] || exit 1

@@ -3,32 +3,34 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_dist.sh SOURCE_DIR VERSION
 # Makes the release tarball of SOURCE_DIR's committed tree in a scratch
-# folder, checks that it holds exactly the committed files under one
-# pidgin-orvane-VERSION/ folder, then builds it there and runs the
-# in-process suites from it. Skipped (77) outside a git checkout, as in an
+# folder, checks that it holds exactly the committed files but the Debian
+# packaging (debian/) under one pidgin-orvane-VERSION/ folder, then builds
+# it there and runs the in-process suites from it. Skipped (77) outside a git checkout, as in an
 # unpacked tarball.
 set -u
 src=$1 version=$2
-git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1 || { echo "SKIP: $src is not a git checkout"; exit 77; }
+. "$src/packaging/source_tree.sh"
+source_is_checkout "$src" || { echo "SKIP: the release tarball is made from a git checkout"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work" | tail -1) || fail "make_dist.sh"
+tarball=$("$src/packaging/make_dist.sh" "$src" "$work" | tail -1) || fail "make_dist.sh"
 name=pidgin-orvane-$version
 [ "$tarball" = "$work/$name.tar.xz" ] || fail "unexpected tarball $tarball"
 
 tar -tJf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort > "$work/listed"
-git -C "$src" ls-files | sort > "$work/committed"
+source_git "$src" ls-tree -r --name-only HEAD | grep -v '^debian/' | sort > "$work/committed"
 diff -u "$work/committed" "$work/listed" || fail "the tarball is not the committed tree"
 grep -qE '(^|/)(build[^/]*|obj-[^/]*)/' "$work/listed" && fail "the tarball holds a build folder"
-for file in COPYING NEWS README.md CMakeLists.txt debian/changelog; do
+for file in COPYING NEWS README.md CMakeLists.txt; do
     grep -qx "$file" "$work/listed" || fail "the tarball lacks $file"
 done
+grep -q '^debian/' "$work/listed" && fail "the tarball holds debian/"
 
 tar -xJf "$tarball" -C "$work" || fail "unpacking"
 build=$work/build
-cmake -S "$work/$name" -B "$build" > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
+cmake -S "$work/$name" -B "$build" -DBUILD_TESTING=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
 cmake --build "$build" -j "$(nproc)" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
 grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
 (cd "$build" && ctest -j "$(nproc)" -L 'unit|gui|robust' -E '^(install|package|dist)\.' --output-on-failure) ||
