@@ -66,7 +66,11 @@ for product in "$deb" "$work/pidgin-orvane-dbgsym_${packaged}_$arch.deb" "$work/
 done
 [ $status = 0 ] || exit 1
 cat "$work/lintian.log"
-grep -qE '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+# The package follows the Debian Policy of the suite it is uploaded to
+# (unstable); a lintian older than that policy (Debian 12's knows 4.6.2)
+# warns newer-standards-version, and only that is let pass.
+grep -E '^[EW]: ' "$work/lintian.log" | grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q . &&
+    fail "lintian reports errors or warnings"
 
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
@@ -90,7 +94,9 @@ done
 find "$root" -path '*/.purple*' | grep -q . && fail "the package holds the per-user layout"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-case $depends in *"pidgin (<< 3)"*"pidgin (>= 2.10)"*) ;; *) fail "Depends lacks the pidgin range" ;; esac
+# dh_pidgin's range: the Pidgin 2 built against or a later 2.x.
+case $depends in *"pidgin (<< 3.0), pidgin (>= 2."*) ;; *) fail "Depends lacks dh_pidgin's pidgin range" ;; esac
+[ "$(dpkg-deb -f "$deb" Conflicts)" = "pidgin (>= 3.0)" ] || fail "Conflicts is not dh_pidgin's pidgin (>= 3.0)"
 
 [ "$(system_state)" = "$before" ] || fail "building the package changed the machine"
 exit $status
