@@ -88,15 +88,27 @@ fi
 for lang in "${langs[@]}"; do
     [ -f "$root/usr/share/locale/$lang/LC_MESSAGES/pidgin-orvane.mo" ] || fail "the package lacks the $lang catalogue"
 done
-for doc in copyright changelog.gz NEWS.gz; do
+for doc in copyright changelog.Debian.gz NEWS.gz; do
     [ -f "$root/usr/share/doc/pidgin-orvane/$doc" ] || fail "the package lacks /usr/share/doc/pidgin-orvane/$doc"
 done
+# The installed README shows pictures from docs/: each must be there.
+docdir=$root/usr/share/doc/pidgin-orvane
+readme=$(ls "$docdir"/README.md* 2>/dev/null | head -1)
+if [ -n "$readme" ]; then
+    pictures=$(zcat -f "$readme" | grep -o '](docs/[^)]*)' | sed 's/^](//; s/)$//' | sort -u)
+    [ -n "$pictures" ] || fail "the installed README links no pictures (the check expects some)"
+    for picture in $pictures; do
+        [ -f "$docdir/$picture" ] || fail "the installed README links $picture, which the package lacks"
+    done
+else
+    fail "the package lacks /usr/share/doc/pidgin-orvane/README.md"
+fi
 find "$root" -path '*/.purple*' | grep -q . && fail "the package holds the per-user layout"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # dh_pidgin's range: the Pidgin 2 built against or a later 2.x.
 case $depends in *"pidgin (<< 3.0), pidgin (>= 2."*) ;; *) fail "Depends lacks dh_pidgin's pidgin range" ;; esac
-[ "$(dpkg-deb -f "$deb" Conflicts)" = "pidgin (>= 3.0)" ] || fail "Conflicts is not dh_pidgin's pidgin (>= 3.0)"
+[ "$(dpkg-deb -f "$deb" Breaks)" = "pidgin (>= 3.0)" ] || fail "Breaks is not dh_pidgin's pidgin (>= 3.0)"
 
 [ "$(system_state)" = "$before" ] || fail "building the package changed the machine"
 exit $status
