@@ -16,6 +16,18 @@
 // one. The samples go to the file ORVANE_BENCH_OUT, one per line:
 //   sample <method> <phase> <round> <milliseconds>
 // and Pidgin quits when they are written.
+//
+// With ORVANE_BENCH_MODE=resort it times instead the re-sorts a user causes,
+// each beside the refresh of the sorted list in the same run. Orvane is not
+// loaded at start (the list comes up sorted Alphabetically); the driver
+// loads ORVANE_BENCH_MODULE (timed as "enable"), then for each round: the
+// sorted refresh ("sorted"), Reverse ticked on First = Name ("reverse"),
+// First changed from Name to Status ("status"), Refresh Buddy List after the
+// account order was reversed with Account as First ("account"), and Set
+// Priority on one contact with Priority as First ("priority"), each followed
+// by a refresh of the list it sorted ("<phase>-floor"). Last, once: the
+// module unloaded, the host's method given back ("unload"), and Pidgin's own
+// Sort Buddies switch from Alphabetically to By status ("host-switch").
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -114,6 +126,133 @@ void measure(const Method &method, int round, int refreshes, bool time_switch) {
     }
 }
 
+// --- the re-sorts a user causes ---
+
+constexpr Method ORVANE{"orvane", "orvane", {}};
+constexpr Method HOST{"host", "alphabetical", {}};
+
+void set_criterion(int row, int criterion, gboolean reverse) {
+    std::string base = std::string(ORVANE_PREFS) + "/sort" + std::to_string(row);
+    purple_prefs_set_int(base.c_str(), criterion);
+    purple_prefs_set_bool((base + "_reverse").c_str(), reverse);
+}
+
+// Times one change, with the events it left handled before and after.
+template <typename Change>
+void timed(const Method &method, const char *phase, int round, Change change) {
+    drain_events();
+    gint64 start = g_get_monotonic_time();
+    change();
+    sample(method, phase, round, elapsed_ms(start));
+    drain_events();
+}
+
+// A re-sort, then the refresh of the list it sorted, under the same
+// criteria: the floor the re-sort is measured against ("<phase>-floor").
+template <typename Change>
+void timed_resort(const char *phase, int round, Change change) {
+    timed(ORVANE, phase, round, change);
+    std::string floor = std::string(phase) + "-floor";
+    timed(ORVANE, floor.c_str(), round, [] { pidgin_blist_refresh(purple_get_blist()); });
+}
+
+void run_plugin_action(PurplePlugin *plugin) {
+    GList *actions = plugin->info->actions(plugin, nullptr);
+    auto *action = static_cast<PurplePluginAction *>(actions->data);
+    action->plugin = plugin;
+    action->callback(action);
+    for (GList *entry = actions; entry; entry = entry->next)
+        purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
+    g_list_free(actions);
+}
+
+void free_menu(GList *menu) {
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *action = static_cast<PurpleMenuAction *>(entry->data);
+        free_menu(action->children);
+        purple_menu_action_free(action);
+    }
+    g_list_free(menu);
+}
+
+// The user's choice of a level in the node's "Set Priority" submenu, as
+// the host makes it: the first level that can be chosen.
+void choose_priority(PurpleBlistNode *node) {
+    GList *menu = nullptr;
+    purple_signal_emit(purple_blist_get_handle(), "blist-node-extended-menu", node, &menu);
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *action = static_cast<PurpleMenuAction *>(entry->data);
+        if (g_strcmp0(action->label, "Set Priority") != 0) continue;
+        for (GList *level = action->children; level; level = level->next) {
+            auto *choice = static_cast<PurpleMenuAction *>(level->data);
+            if (!choice->callback) continue;
+            reinterpret_cast<void (*)(PurpleBlistNode *, gpointer)>(choice->callback)(node, choice->data);
+            break;
+        }
+    }
+    free_menu(menu);
+}
+
+// A buddy in the middle of the first group, whose priority the rounds change.
+PurpleBlistNode *middle_buddy() {
+    PurpleBlistNode *group = purple_blist_get_root();
+    int count = 0;
+    for (PurpleBlistNode *node = group ? group->child : nullptr; node; node = node->next) ++count;
+    PurpleBlistNode *node = group ? group->child : nullptr;
+    for (int i = 0; node && i < count / 2; ++i) node = node->next;
+    while (node && !PURPLE_BLIST_NODE_IS_CONTACT(node)) node = node->next;
+    return node ? PURPLE_BLIST_NODE(purple_contact_get_priority_buddy(PURPLE_CONTACT(node))) : nullptr;
+}
+
+void resort_rounds(PurplePlugin *plugin, int rounds, int refreshes) {
+    PurpleBlistNode *buddy = middle_buddy();
+    for (int round = 0; round < rounds; ++round) {
+        set_criterion(1, 1, FALSE);  // Name
+        set_criterion(2, 0, FALSE);
+        set_criterion(3, 0, FALSE);
+        for (int i = 0; i < refreshes; ++i)
+            timed(ORVANE, "sorted", round, [] { pidgin_blist_refresh(purple_get_blist()); });
+        timed_resort("reverse", round, [] { set_criterion(1, 1, TRUE); });
+        set_criterion(1, 1, FALSE);
+        drain_events();
+        timed_resort("status", round, [] { purple_prefs_set_int("/plugins/gtk/orvane/sort1", 2); });
+        set_criterion(1, 8, FALSE);  // Account, Name
+        set_criterion(2, 1, FALSE);
+        drain_events();
+        GList *accounts = purple_accounts_get_all();
+        purple_accounts_reorder(static_cast<PurpleAccount *>(g_list_last(accounts)->data), 0);
+        timed_resort("account", round, [plugin] { run_plugin_action(plugin); });
+        set_criterion(1, 5, FALSE);  // Priority, Name
+        drain_events();
+        timed_resort("priority", round, [buddy] { choose_priority(buddy); });
+    }
+}
+
+gboolean run_resort_cb(gpointer) {
+    int rounds = env_int("ORVANE_BENCH_ROUNDS", 3);
+    int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
+    auto *gtkblist = static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
+    GtkTreeModel *model = GTK_TREE_MODEL(gtkblist->treemodel);
+    std::fprintf(out, "rows %d\n", tree_helpers::count_rows(model, nullptr));
+    PurplePlugin *plugin = purple_plugin_probe(g_getenv("ORVANE_BENCH_MODULE"));
+    // Orvane comes with Status, Name: most rows of the alphabetical list move.
+    set_criterion(1, 2, FALSE);
+    set_criterion(2, 1, FALSE);
+    timed_resort("enable", 0, [plugin] { purple_plugin_load(plugin); });
+    resort_rounds(plugin, rounds, refreshes);
+    set_criterion(1, 1, FALSE);
+    set_criterion(2, 0, FALSE);
+    drain_events();
+    timed(HOST, "unload", 0, [plugin] { purple_plugin_unload(plugin); });
+    timed(HOST, "host-switch", 0, [] { purple_prefs_set_string(SORT_TYPE, "status"); });
+    timed(HOST, "host-switch-floor", 0, [] { pidgin_blist_refresh(purple_get_blist()); });
+    std::fprintf(out, "rows %d\ndone\n", tree_helpers::count_rows(model, nullptr));
+    std::fclose(out);
+    out = nullptr;
+    purple_timeout_add(0, purple_core_quit_cb, nullptr);
+    return FALSE;
+}
+
 gboolean run_cb(gpointer) {
     int rounds = env_int("ORVANE_BENCH_ROUNDS", 5);
     int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
@@ -147,7 +286,8 @@ bool all_connected() {
 gboolean wait_cb(gpointer) {
     ready_ticks = all_connected() ? ready_ticks + 1 : 0;
     if (ready_ticks < 3) return TRUE;
-    purple_timeout_add(0, run_cb, nullptr);
+    bool resort = g_strcmp0(g_getenv("ORVANE_BENCH_MODE"), "resort") == 0;
+    purple_timeout_add(0, resort ? run_resort_cb : run_cb, nullptr);
     return FALSE;
 }
 

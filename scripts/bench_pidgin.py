@@ -13,7 +13,15 @@ already sorted list, the Orvane/host ratios, the medians of the switches
 (the first refresh after a change of method, with its row moves), and the
 growth exponent of each method's cost between sizes.
 
+With --resort it times instead the re-sorts a user causes (Reverse ticked,
+a criterion changed, Refresh Buddy List after the account order changed,
+Set Priority, enabling Orvane on a list sorted Alphabetically, unloading it)
+and Pidgin's own switch from Alphabetically to By status, each with its
+ratio to the refresh of the sorted list in the same run. The list then has
+two accounts, and comes up sorted Alphabetically without Orvane.
+
     scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 5]
+    scripts/bench_pidgin.py --build build-bench --resort [--sizes 250,1000,2000]
 """
 
 import argparse
@@ -29,6 +37,8 @@ import tempfile
 from xml.sax.saxutils import escape, quoteattr
 
 ACCOUNT = "bench@a"
+# The re-sort benchmark's second account, so that the account order matters.
+SECOND_ACCOUNT = "bench2@a"
 PROTOCOL = "prpl-orvanetest-a"
 PROTOCOL_ICON = "orvanetesta"
 LOG_STAMP = "2024-01-01.120000+0000UTC.txt"
@@ -56,9 +66,9 @@ def setting(name, kind, value):
     return f"<setting name={quoteattr(name)} type='{kind}'>{escape(str(value))}</setting>"
 
 
-def buddy_xml(rng, name, alias):
+def buddy_xml(rng, name, alias, account=ACCOUNT):
     status = rng.choices(["available", "away", "offline"], weights=[40, 25, 35])[0]
-    parts = [f"<buddy account={quoteattr(ACCOUNT)} proto={quoteattr(PROTOCOL)}>",
+    parts = [f"<buddy account={quoteattr(account)} proto={quoteattr(PROTOCOL)}>",
              f"<name>{escape(name)}</name>"]
     if alias:
         parts.append(f"<alias>{escape(alias)}</alias>")
@@ -72,15 +82,20 @@ def buddy_xml(rng, name, alias):
     return "".join(parts)
 
 
-def write_log(profile, folder, rng):
-    path = os.path.join(profile, "logs", PROTOCOL_ICON, ACCOUNT, folder)
+def write_log(profile, folder, rng, account=ACCOUNT):
+    path = os.path.join(profile, "logs", PROTOCOL_ICON, account, folder)
     os.makedirs(path, exist_ok=True)
     with open(os.path.join(path, LOG_STAMP), "w") as f:
         f.write("x" * rng.randint(1, 65536))
 
 
-def seed_profile(profile, size, groups, build):
-    """A profile with `size` contacts over `groups` groups, in random order."""
+def seed_profile(profile, size, groups, build, resort=False):
+    """A profile with `size` contacts over `groups` groups, in random order.
+
+    For the re-sort benchmark (`resort`) the buddies alternate between two
+    accounts, the list starts sorted Alphabetically and Orvane is not
+    loaded: the driver loads it."""
+    accounts = [ACCOUNT, SECOND_ACCOUNT] if resort else [ACCOUNT]
     rng = random.Random(size * 100 + groups)
     plugins = os.path.join(profile, "plugins")
     os.makedirs(plugins)
@@ -96,9 +111,10 @@ def seed_profile(profile, size, groups, build):
             name = f"user{number:05d}"
             number += 1
             alias = f"{rng.choice(FIRST)} {last_name(rng)}" if rng.random() < 0.85 else ""
-            buddies.append(buddy_xml(rng, name, alias))
+            account = accounts[number % len(accounts)]
+            buddies.append(buddy_xml(rng, name, alias, account))
             if rng.random() < 0.33:
-                write_log(profile, name, rng)
+                write_log(profile, name, rng, account)
         members[i % groups].append(f"<contact{contact_alias}>{''.join(buddies)}</contact>")
         if i % 50 == 49:
             room = f"room{i:05d}"
@@ -117,12 +133,17 @@ def seed_profile(profile, size, groups, build):
             f.write("\n</group>\n")
         f.write("</blist><privacy></privacy></purple>\n")
     with open(os.path.join(profile, "accounts.xml"), "w") as f:
-        f.write("<?xml version='1.0' encoding='UTF-8' ?>\n<account version='1.0'><account>"
-                f"<protocol>{PROTOCOL}</protocol><name>{ACCOUNT}</name>"
-                "<settings ui='gtk-gaim'><setting name='auto-login' type='bool'>1</setting>"
-                "</settings></account></account>\n")
+        f.write("<?xml version='1.0' encoding='UTF-8' ?>\n<account version='1.0'>")
+        for account in accounts:
+            f.write(f"<account><protocol>{PROTOCOL}</protocol><name>{account}</name>"
+                    "<settings ui='gtk-gaim'><setting name='auto-login' type='bool'>1</setting>"
+                    "</settings></account>")
+        f.write("</account>\n")
     module = os.path.abspath(os.path.join(build, "orvane.so"))
     driver = os.path.abspath(os.path.join(build, "bench", "orvane-bench-driver.so"))
+    loaded = f"<item value={quoteattr(driver)}/>"
+    if not resort:
+        loaded = f"<item value={quoteattr(module)}/>" + loaded
     # Orvane starts with no criteria: the statuses reported at sign-on then
     # move no rows, which on a long list would cost minutes (see the driver).
     with open(os.path.join(profile, "prefs.xml"), "w") as f:
@@ -133,11 +154,9 @@ def seed_profile(profile, size, groups, build):
   <pref name='sort3' type='int' value='0'/>
  </pref></pref></pref>
  <pref name='pidgin'>
-  <pref name='plugins'><pref name='loaded' type='pathlist'>
-   <item value={quoteattr(module)}/><item value={quoteattr(driver)}/>
-  </pref></pref>
+  <pref name='plugins'><pref name='loaded' type='pathlist'>{loaded}</pref></pref>
   <pref name='blist'>
-   <pref name='sort_type' type='string' value='none'/>
+   <pref name='sort_type' type='string' value='{"alphabetical" if resort else "none"}'/>
    <pref name='list_visible' type='bool' value='1'/>
    <pref name='show_offline_buddies' type='bool' value='1'/>
    <pref name='show_empty_groups' type='bool' value='0'/>
@@ -153,12 +172,14 @@ def seed_profile(profile, size, groups, build):
 def run_pidgin(size, groups, args):
     profile = tempfile.mkdtemp(prefix=f"orvane-bench-{size}-{groups}-")
     try:
-        expected_rows = seed_profile(profile, size, groups, args.build)
+        expected_rows = seed_profile(profile, size, groups, args.build, args.resort)
         out = os.path.join(profile, "samples.txt")
         env = dict(os.environ, ORVANE_BENCH_OUT=out, ORVANE_BENCH_ROUNDS=str(args.rounds),
                    ORVANE_BENCH_REFRESHES=str(args.refreshes),
-                   ORVANE_BENCH_TIME_SWITCH="1" if size <= args.switch_max else "0")
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp",
+                   ORVANE_BENCH_TIME_SWITCH="1" if size <= args.switch_max else "0",
+                   ORVANE_BENCH_MODE="resort" if args.resort else "refresh",
+                   ORVANE_BENCH_MODULE=os.path.abspath(os.path.join(args.build, "orvane.so")))
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp -noreset",
                    "pidgin", "-m", "-c", profile]
         result = subprocess.run(command, env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, timeout=args.timeout)
@@ -185,6 +206,35 @@ def run_pidgin(size, groups, args):
 
 def exponent(t1, t2, n1, n2):
     return math.log(t2 / t1) / math.log(n2 / n1) if t1 > 0 and t2 > 0 else float("nan")
+
+
+# The re-sort benchmark's phases, in table order, with their headings.
+RESORT_PHASES = [("reverse", "Reverse ticked on First"), ("status", "First Name → Status"),
+                 ("account", "Refresh after account order reversed"),
+                 ("priority", "Set Priority (Priority first)"),
+                 ("enable", "enabling Orvane on an Alphabetical list")]
+
+
+def print_resort_tables(results, sizes, layouts):
+    for layout in layouts:
+        title = "one group" if layout == 1 else f"{layout} groups"
+        print(f"\n## Re-sorts, {title}: median ms, and the ratio to the refresh of the list "
+              "it sorted (same criteria, same run)")
+        heads = ["sorted refresh (Name)"] + [h for _, h in RESORT_PHASES] + [
+            "unload", "Pidgin's own switch Alphabetically → By status",
+            "Pidgin's switch / Reverse ticked"]
+        print("| contacts | " + " | ".join(heads) + " |")
+        print("|" + "---|" * (len(heads) + 1))
+        for size in sizes:
+            got = results[(size, layout)]
+            med = {phase: statistics.median(times) for (_, phase), times in got.items()}
+            cells = [f"{med['sorted']:.0f}"]
+            for phase, _ in RESORT_PHASES + [("host-switch", "")]:
+                if phase == "host-switch":
+                    cells.append(f"{med['unload']:.0f} ({med['unload'] / med['sorted']:.2f}×)")
+                cells.append(f"{med[phase]:.0f} ({med[phase] / med[phase + '-floor']:.2f}×)")
+            cells.append(f"{med['host-switch'] / med['reverse']:.1f}×")
+            print(f"| {size} | " + " | ".join(cells) + " |")
 
 
 def print_tables(results, sizes, layouts):
@@ -240,6 +290,8 @@ def main():
                         help="largest list whose switches of method are timed (their cost "
                              "grows with the cube of the list)")
     parser.add_argument("--keep", action="store_true", help="keep the seeded profiles")
+    parser.add_argument("--resort", action="store_true",
+                        help="time the re-sorts a user causes instead of the methods' refreshes")
     parser.add_argument("--jobs", type=int, default=1,
                         help="lists run side by side; each Pidgin compares its methods itself, "
                              "so the ratios hold, but the sizes share the machine")
@@ -262,7 +314,7 @@ def main():
             futures[(size, layout)] = pool.submit(run_pidgin, size, layout, args)
         for key, future in futures.items():
             results[key] = future.result()
-    print_tables(results, sizes, layouts)
+    (print_resort_tables if args.resort else print_tables)(results, sizes, layouts)
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@
 #include "host.h"
 #include "i18n.h"
 #include "plugin/catalogue.h"
+#include "plugin/preferences.h"
 #include "plugin/sort_method.h"
 #include "prefs.h"
+#include "sort/preorder.h"
 #include "ui/priority_menu.h"
 #include "ui/settings_panel.h"
 
@@ -18,12 +20,12 @@ constexpr const char *SUMMARY = N_(
     "This Plugin allows you to sort your buddy list more flexible than pidgin does.");
 
 gboolean plugin_load(PurplePlugin *plugin) noexcept {
-    plugin_handle = plugin;
     register_sort_method();
     activate_sort_method();
-    purple_signal_connect(purple_blist_get_handle(), "blist-node-extended-menu", plugin_handle,
+    subscribe_to_criteria(plugin);
+    purple_signal_connect(purple_blist_get_handle(), "blist-node-extended-menu", plugin,
                           PURPLE_CALLBACK(build_priority_menu), nullptr);
-    purple_signal_connect(pidgin_blist_get_handle(), "drawing-tooltip", plugin_handle,
+    purple_signal_connect(pidgin_blist_get_handle(), "drawing-tooltip", plugin,
                           PURPLE_CALLBACK(append_priority_tooltip), nullptr);
     return TRUE;
 }
@@ -33,7 +35,7 @@ gboolean plugin_unload(PurplePlugin *) noexcept {
     return TRUE;
 }
 
-void refresh_action_cb(PurplePluginAction *) noexcept { pidgin_blist_refresh(purple_get_blist()); }
+void refresh_action_cb(PurplePluginAction *) noexcept { resort_buddy_list(); }
 
 GList *plugin_actions(PurplePlugin *, gpointer) noexcept {
     // TRANSLATORS: The module's action in Pidgin's Tools->Orvane menu: sorts the whole buddy
@@ -79,17 +81,6 @@ PurplePluginInfo plugin_info = {
     ._purple_reserved3 = nullptr,
     ._purple_reserved4 = nullptr,
 };
-
-// Declared in this order; a value restored from the user's stored
-// preferences is kept.
-void declare_preferences() noexcept {
-    purple_prefs_add_none(PREF_ROOT);
-    for (const CriterionPrefs &prefs : CRITERION_PREFS) {
-        purple_prefs_add_int(prefs.criterion, 0);
-        purple_prefs_add_bool(prefs.reverse, FALSE);
-    }
-    purple_prefs_add_string(PREF_OLD_SORT_METHOD, "");
-}
 
 }  // namespace
 }  // namespace orvane

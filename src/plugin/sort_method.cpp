@@ -5,10 +5,9 @@
 #include "i18n.h"
 #include "prefs.h"
 #include "sort/placement.h"
+#include "sort/preorder.h"
 
 namespace orvane {
-
-PurplePlugin *plugin_handle = nullptr;
 
 namespace {
 
@@ -27,14 +26,6 @@ const char *registered_id(const char *id) {
     return nullptr;
 }
 
-// Any change of a criterion or its reverse flag re-sorts the list.
-void subscribe_to_criteria() {
-    for (const CriterionPrefs &prefs : CRITERION_PREFS) {
-        purple_prefs_connect_callback(plugin_handle, prefs.criterion, sort_pref_changed_cb, nullptr);
-        purple_prefs_connect_callback(plugin_handle, prefs.reverse, sort_pref_changed_cb, nullptr);
-    }
-}
-
 }  // namespace
 
 void register_sort_method() {
@@ -48,10 +39,10 @@ void activate_sort_method() {
     // host would go on with the method it has while its menu names ours:
     // have it switch. Another spelling of our id changes, and switches it.
     bool unchanged = g_strcmp0(current, SORT_METHOD_ID) == 0;
+    preorder_rows();
     purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
     if (unchanged) purple_prefs_trigger_callback(HOST_PREF_SORT_TYPE);
     pidgin_blist_update_sort_methods();
-    subscribe_to_criteria();
 }
 
 void deactivate_sort_method() {
@@ -65,26 +56,6 @@ void deactivate_sort_method() {
         purple_prefs_set_string(HOST_PREF_SORT_TYPE, back ? back : NO_SORTING_ID);
     }
     pidgin_blist_sort_method_unreg(SORT_METHOD_ID);
-}
-
-void restore_pref_type(const char *key, PurplePrefType type) {
-    if (purple_prefs_get_type(key) == type) return;
-    // libpurple drops a write to a key of another type, so the key is made
-    // again. Removing a key leaks the records of its subscriptions; ours are
-    // taken off first the proper way and made again afterwards. After
-    // unload there are none, and the host would not drop new ones.
-    bool subscribed = plugin_handle && purple_plugin_is_loaded(plugin_handle);
-    if (subscribed) purple_prefs_disconnect_by_handle(plugin_handle);
-    purple_prefs_remove(key);
-    if (type == PURPLE_PREF_BOOLEAN)
-        purple_prefs_add_bool(key, FALSE);
-    else
-        purple_prefs_add_int(key, 0);
-    if (subscribed) subscribe_to_criteria();
-}
-
-void sort_pref_changed_cb(const char *, PurplePrefType, gconstpointer, gpointer) noexcept {
-    pidgin_blist_refresh(purple_get_blist());
 }
 
 }  // namespace orvane

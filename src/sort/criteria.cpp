@@ -115,6 +115,13 @@ long log_size(PurpleLogType type, const char *name, PurpleAccount *account) {
     return purple_log_get_total_size(type, name, account);
 }
 
+// noexcept: the host's calls throw nothing, and the name's clean-up needs
+// no unwinding then.
+long chat_log_size(PurpleChat *chat) noexcept {
+    raii::OwnedText logged = chat_log_name(chat);
+    return log_size(PURPLE_LOG_CHAT, logged ? logged.get() : chat_name(chat), chat->account);
+}
+
 long log_size_of(PurpleBlistNode *node) {
     switch (kind_of(node)) {
     case PURPLE_BLIST_CONTACT_NODE: {
@@ -130,11 +137,8 @@ long log_size_of(PurpleBlistNode *node) {
         PurpleBuddy *buddy = PURPLE_BUDDY(node);
         return log_size(PURPLE_LOG_IM, purple_buddy_get_name(buddy), buddy->account);
     }
-    case PURPLE_BLIST_CHAT_NODE: {
-        PurpleChat *chat = PURPLE_CHAT(node);
-        raii::OwnedText logged = chat_log_name(chat);
-        return log_size(PURPLE_LOG_CHAT, logged ? logged.get() : chat_name(chat), chat->account);
-    }
+    case PURPLE_BLIST_CHAT_NODE:
+        return chat_log_size(PURPLE_CHAT(node));
     default:
         return 0;
     }

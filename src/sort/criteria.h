@@ -3,10 +3,7 @@
 // The sort criteria and the comparison of two buddy-list nodes by one of them.
 #pragma once
 
-#include <string_view>
-
 #include "host.h"
-#include "i18n.h"
 
 namespace orvane {
 
@@ -38,66 +35,6 @@ enum PriorityLevel : int {
     PRIORITY_HIGH = 4,
     PRIORITY_VERY_HIGH = 5,
 };
-
-struct CriterionLabel {
-    SortCriterion value;
-    std::string_view label;  // untranslated msgid, NUL-terminated
-};
-
-// Every criterion with its label, in the settings panel's order.
-inline constexpr CriterionLabel CRITERIA_IN_PANEL_ORDER[] = {
-    // TRANSLATORS: A sort criterion in the settings panel: this row does not sort.
-    {CRITERION_NONE, N_("(Nothing)")},
-    // TRANSLATORS: A sort criterion: the total size of the conversation logs with a contact or chat.
-    {CRITERION_LOG_SIZE, N_("Log Size")},
-    // TRANSLATORS: A sort criterion: the name shown in the buddy list.
-    {CRITERION_NAME, N_("Name")},
-    // TRANSLATORS: A sort criterion: the last word of the name shown in the buddy list (the surname).
-    {CRITERION_LAST_NAME, N_("Last Name")},
-    // TRANSLATORS: A sort criterion: whether a buddy is online or offline. Use Pidgin's own words for online and offline.
-    {CRITERION_ONLINE, N_("Online/Offline")},
-    // TRANSLATORS: A sort criterion: since when a buddy has been online or, while it is offline, when it was last seen.
-    {CRITERION_ONLINE_TIME, N_("On-/Offline Time")},
-    // TRANSLATORS: A sort criterion: the priority level the user gives a contact, buddy or chat with "Set Priority".
-    {CRITERION_PRIORITY, N_("Priority")},
-    // TRANSLATORS: A sort criterion: the chat network (XMPP, IRC, ...) of a buddy.
-    {CRITERION_PROTOCOL, N_("Protocol")},
-    // TRANSLATORS: A sort criterion: the user's account a buddy belongs to, in the order of Pidgin's Accounts window.
-    {CRITERION_ACCOUNT, N_("Account")},
-    // TRANSLATORS: A sort criterion: the buddy's status (Available, Away, ...).
-    {CRITERION_STATUS, N_("Status")},
-};
-
-struct PriorityLabel {
-    PriorityLevel level;
-    std::string_view label;  // untranslated msgid, NUL-terminated
-};
-
-// The five levels, highest first: the order of the "Set Priority" submenu.
-inline constexpr PriorityLabel PRIORITY_LEVELS[] = {
-    // TRANSLATORS: The highest of the five priority levels of a contact, buddy or chat:
-    // an entry of the "Set Priority" submenu and the level named in a tooltip.
-    {PRIORITY_VERY_HIGH, N_("Very High")},
-    // TRANSLATORS: The second highest of the five priority levels of a contact, buddy or chat:
-    // an entry of the "Set Priority" submenu and the level named in a tooltip.
-    {PRIORITY_HIGH, N_("High")},
-    // TRANSLATORS: The middle (default) of the five priority levels of a contact, buddy or chat:
-    // an entry of the "Set Priority" submenu and the level named in a tooltip.
-    {PRIORITY_NORMAL, N_("Normal")},
-    // TRANSLATORS: The second lowest of the five priority levels of a contact, buddy or chat:
-    // an entry of the "Set Priority" submenu and the level named in a tooltip.
-    {PRIORITY_LOW, N_("Low")},
-    // TRANSLATORS: The lowest of the five priority levels of a contact, buddy or chat:
-    // an entry of the "Set Priority" submenu and the level named in a tooltip.
-    {PRIORITY_VERY_LOW, N_("Very Low")},
-};
-
-// The msgid of a level's name; null for a value that names no level.
-constexpr const char *priority_label(int level) {
-    for (const PriorityLabel &entry : PRIORITY_LEVELS)
-        if (entry.level == level) return entry.label.data();
-    return nullptr;
-}
 
 // The verdict of one criterion: negative when `node` (being placed) goes
 // before `other` (the node of an existing row), positive when after, zero

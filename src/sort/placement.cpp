@@ -2,12 +2,8 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "sort/placement.h"
 
-#include <cstdint>
-#include <iterator>
-
-#include "prefs.h"
 #include "raii.h"
-#include "sort/criteria.h"
+#include "sort/sort_order.h"
 
 namespace orvane {
 namespace {
@@ -27,29 +23,13 @@ GtkTreeStore *store_or_report(const char *caller) {
     return nullptr;
 }
 
-// The verdicts of the three criteria against one row; the first that is not
-// zero decides, the lower address breaks a tie. The preferences are read
-// anew for every row, so a change takes effect within a refresh.
-bool goes_before(PurpleBlistNode *node, PurpleBlistNode *row_node) {
-    int verdicts[std::size(CRITERION_PREFS)];
-    for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
-        gboolean reverse = purple_prefs_get_bool(CRITERION_PREFS[i].reverse);
-        int criterion = purple_prefs_get_int(CRITERION_PREFS[i].criterion);
-        verdicts[i] = compare_nodes(criterion, reverse, node, row_node);
-    }
-    for (int verdict : verdicts)
-        if (verdict != 0) return verdict < 0;
-    return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(row_node);
-}
+}  // namespace
 
-// The row's node; the column holds a plain pointer.
-PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) {
+PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept {
     raii::Value value;
     gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
     return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
 }
-
-}  // namespace
 
 void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
                        GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept {
@@ -69,7 +49,9 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
     }
 
     do {
-        if (!goes_before(node, node_of_row(model, &row))) continue;
+        // The preferences are read anew for every row, so that a change
+        // takes effect within a refresh.
+        if (!goes_before(read_sort_order(), node, node_of_row(model, &row))) continue;
         if (current_row) {
             gtk_tree_store_move_before(store, current_row, &row);
             *out_row = *current_row;

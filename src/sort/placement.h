@@ -19,6 +19,9 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
 void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row,
                          GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept;
 
+// The node a row of the host's store holds; the column keeps a plain pointer.
+PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept;
+
 // Fills `iter` with the node's row; FALSE when it has none.
 gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) noexcept;
 

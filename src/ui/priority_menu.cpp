@@ -4,7 +4,8 @@
 
 #include "i18n.h"
 #include "prefs.h"
-#include "sort/criteria.h"
+#include "sort/preorder.h"
+#include "ui/labels.h"
 
 namespace orvane {
 namespace {
@@ -63,7 +64,7 @@ void set_priority_cb(PurpleBlistNode *node, gpointer level) noexcept {
     // Only the five levels are ever written.
     if (!node || !priority_label(value)) return;
     purple_blist_node_set_int(node, NODE_PRIORITY_SETTING, value);
-    pidgin_blist_refresh(purple_get_blist());
+    resort_buddy_list();
 }
 
 void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean, gpointer) noexcept {

@@ -8,10 +8,10 @@
 #include "i18n.h"
 #include "ui/callback.h"
 #include "ui/panel_heading.h"
-#include "plugin/sort_method.h"
+#include "plugin/preferences.h"
 #include "prefs.h"
 #include "raii.h"
-#include "sort/criteria.h"
+#include "ui/labels.h"
 
 namespace orvane {
 namespace {

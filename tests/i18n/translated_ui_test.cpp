@@ -16,7 +16,7 @@
 #include "host.h"
 #include "mo_file.h"
 #include "purple_env.h"
-#include "sort/criteria.h"
+#include "ui/labels.h"
 #include "test_locales.h"
 
 namespace i18ntest {

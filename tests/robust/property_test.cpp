@@ -406,6 +406,7 @@ struct Coverage {
     long ordered_groups = 0;  // groups of two rows or more whose order was checked
     long ordered_pairs = 0;
     long unordered_refreshes = 0;  // names compared while a text is unsortable
+    long compared_with_plain = 0;  // re-sorts whose order matched the plain refresh's
 };
 Coverage coverage;
 
@@ -437,6 +438,29 @@ void expect_ordered(const World &world, const Criteria &criteria) {
     }
 }
 
+using GroupRows = std::vector<std::vector<PurpleBlistNode *>>;
+
+GroupRows rows_of_every_group(const World &world) {
+    GroupRows rows;
+    for (PurpleGroup *group : world.groups()) rows.push_back(standin::rows_of(group));
+    return rows;
+}
+
+// Puts each group's rows back into an earlier order of the same rows.
+void restore_rows(const World &world, const GroupRows &earlier) {
+    for (std::size_t g = 0; g < world.groups().size(); ++g) {
+        std::vector<PurpleBlistNode *> now = standin::rows_of(world.groups()[g]);
+        ASSERT_EQ(sorted(now), sorted(earlier[g])) << "the refresh changed which rows group " << g << " has";
+        if (now.size() < 2) continue;
+        std::vector<gint> new_order;
+        for (PurpleBlistNode *node : earlier[g])
+            new_order.push_back(static_cast<gint>(std::find(now.begin(), now.end(), node) - now.begin()));
+        GtkTreeIter parent = standin::group_row(world.groups()[g]);
+        gtk_tree_store_reorder(standin::tree_store(), &parent, new_order.data());
+    }
+    ASSERT_EQ(rows_of_every_group(world), earlier);
+}
+
 void store_criteria(const Criteria &criteria) {
     for (int i = 0; i < 3; ++i) {
         purple_prefs_set_int(orvane::CRITERION_PREFS[i].criterion, criteria.values[i]);
@@ -460,6 +484,33 @@ void refresh_and_check(const World &world, const Criteria &criteria, const char 
         expect_ordered(world, criteria);
     else
         ++coverage.unordered_refreshes;
+}
+
+// The module's re-sort (rows pre-ordered, then one refresh) against the
+// host's plain refresh from the same starting order: the same order
+// whenever the criteria are a consistent order, and every row kept in any
+// case. The last write is made to change, so that it re-sorts.
+void compare_with_plain_refresh(const World &world, const Criteria &criteria) {
+    SCOPED_TRACE("pre-ordered against plain refresh, criteria " + describe(criteria));
+    const gboolean last = criteria.reverses[2];
+    purple_prefs_set_bool(orvane::PREF_SORT3_REVERSE, last ? FALSE : TRUE);
+    for (int i = 0; i < 3; ++i) {
+        purple_prefs_set_int(orvane::CRITERION_PREFS[i].criterion, criteria.values[i]);
+        if (i < 2) purple_prefs_set_bool(orvane::CRITERION_PREFS[i].reverse, criteria.reverses[i]);
+    }
+    const GroupRows start = rows_of_every_group(world);
+    purple_prefs_set_bool(orvane::PREF_SORT3_REVERSE, last);
+    const GroupRows preordered = rows_of_every_group(world);
+    expect_complete(world);
+
+    restore_rows(world, start);
+    pidgin_blist_refresh(purple_get_blist());
+    const GroupRows plain = rows_of_every_group(world);
+    expect_complete(world);
+    if (!(world.has_invalid_text() && names_compared(criteria))) {
+        ++coverage.compared_with_plain;
+        EXPECT_EQ(preordered, plain) << "the pre-order changed what the refresh gives";
+    }
 }
 
 class PropertyTest : public testenv::ModuleTest, public ::testing::WithParamInterface<long> {
@@ -519,15 +570,19 @@ TEST_P(PropertyTest, RandomListsStayCompleteAndInOrderAcrossRefreshes) {
         }
         refresh_and_check(world, criteria, "after new criteria");
 
+        criteria = world.random_criteria();
+        compare_with_plain_refresh(world, criteria);
+
         EXPECT_EQ(testenv::errors_logged(), 0);
         next_case(world);
     }
     running_seed_known = 0;
     std::printf("property test: cases %ld to %ld from seed %llu: %ld refreshes, %ld with the order checked in %ld"
-                " groups of two rows or more (%ld pairs), %ld comparing unsortable names\n",
+                " groups of two rows or more (%ld pairs), %ld comparing unsortable names; %ld pre-ordered"
+                " re-sorts matched the plain refresh\n",
                 begin, end - 1, static_cast<unsigned long long>(first), coverage.refreshes,
                 coverage.refreshes - coverage.unordered_refreshes, coverage.ordered_groups, coverage.ordered_pairs,
-                coverage.unordered_refreshes);
+                coverage.unordered_refreshes, coverage.compared_with_plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PropertyTest, ::testing::Range(0L, SHARDS),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pidgin_standin.h"
+#include "prefs.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 
