@@ -28,11 +28,23 @@ for file in COPYING NEWS README.md CMakeLists.txt; do
 done
 grep -q '^debian/' "$work/listed" && fail "the tarball holds debian/"
 
+# Run as root, the same tarball comes from a clone that another user owns,
+# where git's ownership check would refuse to read without safe.directory.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    source_git "$src" clone -q --no-hardlinks . "$work/foreign" || fail "cloning $src"
+    chown -R nobody "$work/foreign"
+    "$src/packaging/make_dist.sh" "$work/foreign" "$work/foreign-dist" > "$work/foreign.log" 2>&1 ||
+        { cat "$work/foreign.log"; fail "make_dist.sh as root in a clone that nobody owns"; }
+    cmp -s "$tarball" "$work/foreign-dist/$name.tar.xz" || fail "the clone that nobody owns gave another tarball"
+    [ -z "$(find "$work/foreign" -user root)" ] || fail "make_dist.sh wrote into a clone that root does not own"
+    echo "the same tarball from a clone that nobody owns, read as root"
+fi
+
 tar -xJf "$tarball" -C "$work" || fail "unpacking"
 build=$work/build
 cmake -S "$work/$name" -B "$build" -DBUILD_TESTING=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
-cmake --build "$build" -j "$(nproc)" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
+cmake --build "$build" -j "${ORVANE_JOBS:-$(nproc)}" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
 grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
-(cd "$build" && ctest -j "$(nproc)" -L 'unit|gui|robust' -E '^(install|package|dist)\.' --output-on-failure) ||
+(cd "$build" && ctest -j "${ORVANE_JOBS:-$(nproc)}" -L 'unit|gui|robust' -E '^(install|package|dist)\.' --output-on-failure) ||
     fail "the in-process suites from the tarball"
 echo "$name.tar.xz: $(wc -l < "$work/listed") files, builds and passes its in-process suites"
