@@ -141,6 +141,10 @@ in_root() {
         mount -t sysfs sysfs "$r/sys"
         mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$r/dev/pts"
         mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$r/dev/shm"
+        if [ -c /dev/fuse ]; then
+            [ -e "$r/dev/fuse" ] || touch "$r/dev/fuse"
+            mount --bind /dev/fuse "$r/dev/fuse"
+        fi
         exec chroot "$r" "$@"' in_root "$root" "$@"
 }
 # as_builder COMMAND...: COMMAND as the build user, in a cleaned environment
