@@ -24,13 +24,14 @@ DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
 # $(call missing,PACKAGES): those of PACKAGES that are not installed.
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | \
 	grep -q 'install ok installed' || echo $$p; done)
-# $(call install,PACKAGES): installs the missing ones.
+# $(call install,PACKAGES): installs the missing ones. The environment goes
+# through env, since sudo drops the caller's (debconf would then try to ask).
 define install
 	@missing="$(call missing,$(1))"; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 endef
 # $(call require,PACKAGES): stops, naming the missing ones and the command.
@@ -55,16 +56,19 @@ deps:
 check-build:
 	$(call require,$(BUILD_PACKAGES))
 
-# `make` builds the module alone (a new build folder starts without the
-# tests, an existing one keeps its choice); `make test` turns them on.
-TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON,$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF))
+# `make` builds the module alone (CMake builds no tests unless asked, and
+# an existing build folder keeps its choice); `make test`, `make bench` and
+# the sanitizer and clang builds turn them on.
+TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON)
+# `make demo` adds the demo's test protocols and driver, without the tests.
+DEMO_ARG = $(if $(DEMO),-DORVANE_DEMO=ON)
 
 build: check-build
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG)
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG) $(DEMO_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Widget tests need a display: the suite runs under a private Xvfb.
-XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
 
 # Every test of the default build, then the in-process suites again under
 # the sanitizers and once built with clang++. The test that installs the
@@ -77,26 +81,28 @@ test:
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory test-clang
 
-# The in-process suites (everything but the real Pidgin, the packaging and
-# the release tarball), for the sanitizer and clang builds.
-IN_PROCESS_TESTS := -L 'unit|gui|robust' -E '^(install|package|dist|catalogue|hardening|metainfo)\.'
+# Tests are selected by label, by what they need: inprocess (the real
+# libpurple and the stand-in only; with unit, gui for a display, robust),
+# build-check (the built files checked by the host's tools), install (the
+# install targets into scratch folders), e2e (the real Pidgin), memcheck
+# (the real Pidgin under valgrind), dist (a git checkout), package (the
+# Debian package built), system (the package installed system-wide). The
+# in-process suites are what the sanitizer and clang builds run.
+IN_PROCESS_TESTS := -L '^inprocess$$'
 
 # The in-process suites again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any report fails the run. Leaks of the host's
-# own start-up are suppressed in tests/support/lsan.supp, each with its
-# reason. The end-to-end and packaging tests run the real Pidgin, which is
-# not built with the sanitizers, and stay out.
+# UndefinedBehaviorSanitizer: any report fails the run. The sanitizer
+# options and the one suppression file (tests/support/lsan.supp: leaks of
+# the host's own start-up, each with its reason) are part of every test's
+# environment (tests/environment.cmake). The end-to-end and packaging tests
+# run the real Pidgin, which is not built with the sanitizers, and stay out.
 SANITIZE_BUILD ?= $(BUILD)-asan
-SANITIZE_ENV := PURPLE_LEAKCHECK_HELP=1 \
-	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 test-sanitize:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DORVANE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module, the tests and the benchmarks built with clang++, warnings
 # fatal, and the in-process suites run from that build.
@@ -104,18 +110,18 @@ CLANG_BUILD ?= $(BUILD)-clang
 
 test-clang:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module under valgrind in the real Pidgin: start-up, refreshes with
 # every criterion, the panel and the submenu built and freed, fifty
 # load/unload cycles; fails on an invalid access in the module or a block it
-# lost. `make test` runs it too, beside a smaller one (label memcheck).
+# lost. These are the tests labelled memcheck, which `make test` runs too.
 memcheck:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
-	cmake --build $(BUILD) --target memcheck
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^memcheck$$'
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
 # ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).
@@ -168,6 +174,11 @@ dist:
 	$(call require,git xz-utils)
 	packaging/make_dist.sh . $(BUILD)
 
+distcheck: dist
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(MAKE) --no-print-directory build TESTING=1
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -L '^dist$$'
+
 # The catalogue template afresh from the sources, then merged into every
 # translation.
 pot: check-build
@@ -185,7 +196,7 @@ BENCH_ARGS ?=
 
 bench:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
-	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS)
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
@@ -193,11 +204,12 @@ bench:
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
-# screenshot to $(BUILD)/demo and prints the sorted groups. The demo's
-# test protocols are built with the tests.
+# screenshot to $(BUILD)/demo and prints the sorted groups. It needs the
+# build packages and Pidgin, Xvfb and the screenshot tools, not the test
+# toolchain: its test protocols and driver are built without the tests.
 demo:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
-	$(MAKE) --no-print-directory build TESTING=1
+	$(call install,$(BUILD_PACKAGES) $(DEMO_PACKAGES))
+	$(MAKE) --no-print-directory build DEMO=1
 	scripts/orvane_demo.py demo --build $(BUILD)
 
 # Real screenshots under Xvfb into docs/: the sorted buddy list, the

@@ -45,6 +45,6 @@ build=$work/build
 cmake -S "$work/$name" -B "$build" -DBUILD_TESTING=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
 cmake --build "$build" -j "${ORVANE_JOBS:-$(nproc)}" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
 grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
-(cd "$build" && ctest -j "${ORVANE_JOBS:-$(nproc)}" -L 'unit|gui|robust' -E '^(install|package|dist)\.' --output-on-failure) ||
+(cd "$build" && ctest -j "${ORVANE_JOBS:-$(nproc)}" -L '^inprocess$' --output-on-failure) ||
     fail "the in-process suites from the tarball"
 echo "$name.tar.xz: $(wc -l < "$work/listed") files, builds and passes its in-process suites"

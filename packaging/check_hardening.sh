@@ -9,6 +9,8 @@
 # shared object there (Pidgin's own modules included) is marked; there the
 # module's own code is checked for the branch-target instructions instead.
 set -u
+# The tools' output is read by its English words (readelf's, hardening-check's).
+export LC_ALL=C
 module=$1
 for tool in hardening-check readelf objdump; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }

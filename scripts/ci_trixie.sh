@@ -38,7 +38,7 @@ readonly SUITE=trixie
 # older script is made afresh rather than trusted.
 readonly SETUP_VERSION=1
 readonly BUILDER=orvane
-readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp'
+readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp -noreset'
 # The suites that run here: in-process (unit, gui, robust) and the real
 # Pidgin (e2e, the memcheck runs included). The "package" ones build the
 # package again, install it system-wide or need a git checkout; step a and

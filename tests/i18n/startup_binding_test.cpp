@@ -153,9 +153,8 @@ TEST_P(StartupBinding, BindsAndTranslatesTheDescriptor) {
     envp = g_environ_setenv(envp, "LANG", "C.UTF-8", TRUE);
     envp = g_environ_setenv(envp, "LC_MESSAGES", locale.c_str(), TRUE);
     envp = g_environ_unsetenv(envp, "ORVANE_TEST_SEED_DIR");
-    // Under the sanitizers a double free aborts the child and a leaked path
-    // fails its exit.
-    envp = g_environ_setenv(envp, "LSAN_OPTIONS", ORVANE_LSAN_OPTIONS, TRUE);
+    // Under the sanitizers the child inherits the suite's options: a double
+    // free aborts it and a leaked path fails its exit.
     gchar *out = nullptr, *err = nullptr;
     gint wait_status = 0;
     GError *error = nullptr;

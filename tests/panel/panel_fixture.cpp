@@ -71,7 +71,8 @@ const std::vector<std::string> &WriteRecorder::calls() const { return recorded_c
 
 void PanelTest::SetUp() {
     ASSERT_NE(gdk_display_get_default(), nullptr)
-        << "the panel tests need a display: run them under xvfb-run";
+        << "the panel tests need a display: could not open DISPLAY="
+        << (g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "(unset)") << "; run them under xvfb-run";
     for (const char *domain : WATCHED_DOMAINS)
         log_handlers_.push_back(g_log_set_handler(
             domain,
