@@ -72,6 +72,8 @@ host_mirror() {
 mirror=${ORVANE_BUILDD_MIRROR:-$(host_mirror)}
 [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources; set ORVANE_BUILDD_MIRROR"; exit 2; }
 
+results=()
+failed=0
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/orvane-buildd.XXXXXX")
 root=$work/root logs=$work/logs
 mkdir -p "$logs"
@@ -83,6 +85,11 @@ mkdir -p "$logs"
 cleanup() {
     local status=$? pid link tries
     trap - EXIT INT TERM
+    if [ ${#results[@]} -gt 0 ]; then
+        echo
+        say "summary"
+        printf '    %s\n' "${results[@]}"
+    fi
     for tries in 1 2 3; do
         local left=()
         for pid in /proc/[0-9]*; do
@@ -116,8 +123,6 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 say() { printf '[buildd %s] %s\n' "$suite" "$*"; }
-results=()
-failed=0
 # step NAME LOG COMMAND...: runs COMMAND, its output in LOG; notes the result.
 step() {
     local name=$1 log=$2 start=$SECONDS; shift 2
@@ -198,8 +203,9 @@ done
 grep -HE 'tests passed|tests failed' "$logs"/build*.log | sed "s|^$logs/||" || true
 # Every build of the same source should give the same package.
 for name in "${builds[@]}"; do
-    sha256sum "$root/build/$name/pidgin-orvane_${version}_$arch.deb" 2>/dev/null | sed "s|$root/build/||"
-done > "$logs/debs.sha256"
+    deb=$root/build/$name/pidgin-orvane_${version}_$arch.deb
+    [ -f "$deb" ] && (cd "$root/build" && sha256sum "$name/${deb##*/}")
+done > "$logs/debs.sha256" || true
 sed 's/^/    /' "$logs/debs.sha256"
 debs=("$root/build/plain/pidgin-orvane_${version}_$arch.deb" "$root/build/plain/pidgin-orvane-dbgsym_${version}_$arch.deb")
 
@@ -240,7 +246,4 @@ if [ $reprotest = 1 ]; then
                 --min-cpus=$jobs $dsc 'pidgin-orvane_*.deb' -- null" || true
 fi
 
-echo
-say "summary"
-printf '    %s\n' "${results[@]}"
 exit $failed
