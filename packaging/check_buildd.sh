@@ -229,7 +229,10 @@ if [ $lintian = 1 ]; then
             "/build/$dsc" "/build/plain/pidgin-orvane_${version}_$arch.changes" > "$logs/lintian.log" 2>&1 || true
         say "lintian $(in_root dpkg-query -W -f='${Version}' lintian), --pedantic --display-info --display-experimental:"
         sed 's/^/    /' "$logs/lintian.log"
-        if grep -qE '^[EW]: ' "$logs/lintian.log"; then
+        # As in check_deb.sh: the package follows unstable's Debian Policy,
+        # and a lintian older than it (Debian 12's) may warn only that.
+        if grep -E '^[EW]: ' "$logs/lintian.log" |
+            grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q .; then
             results+=("FAIL  lintian: errors or warnings (lintian.log)"); failed=1
         else
             results+=("PASS  lintian: $(grep -cE '^[A-Z]: ' "$logs/lintian.log") tags, no error or warning")
