@@ -16,7 +16,9 @@ CMAKE_ARGS ?=
 BUILD_PACKAGES := build-essential cmake pkgconf gettext pidgin-dev libpurple-dev libgtk2.0-dev
 TEST_PACKAGES := libgtest-dev pidgin xvfb xauth xdotool imagemagick x11-apps valgrind \
 	locales python3 clang devscripts appstream binutils \
-	fonts-dejavu-core fonts-droid-fallback libgail-common
+	fonts-dejavu-core fonts-droid-fallback libgail-common \
+	fonts-nanum fonts-sil-padauk fonts-lohit-beng-bengali fonts-lohit-deva \
+	fonts-lohit-gujr fonts-lohit-guru fonts-lohit-knda fonts-lohit-orya
 DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin
 DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3

@@ -35,13 +35,17 @@
 #include <vector>
 
 #include "host.h"
+#include "node_menu.h"
+#include "prefs.h"
 #include "test_module.h"
 #include "tree_helpers.h"
+#include "widget_helpers.h"
 
 namespace {
 
-constexpr char SORT_TYPE[] = "/pidgin/blist/sort_type";
-constexpr char ORVANE_PREFS[] = "/plugins/gtk/orvane";
+using node_menu::free_menu;
+using orvane::CRITERION_PREFS;
+using widget_helpers::drain_events;
 
 struct Method {
     std::string_view label;    // in the samples
@@ -68,17 +72,12 @@ int env_int(const char *name, int fallback) {
     return parsed > 0 ? parsed : fallback;
 }
 
-void drain_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 double elapsed_ms(gint64 since) { return static_cast<double>(g_get_monotonic_time() - since) / 1000.0; }
 
 void set_orvane_criteria(const Method &method) {
     for (int i = 0; i < 3; ++i) {
-        std::string base = std::string(ORVANE_PREFS) + "/sort" + std::to_string(i + 1);
-        purple_prefs_set_bool((base + "_reverse").c_str(), FALSE);
-        purple_prefs_set_int(base.c_str(), method.criteria[i]);
+        purple_prefs_set_bool(CRITERION_PREFS[i].reverse, FALSE);
+        purple_prefs_set_int(CRITERION_PREFS[i].criterion, method.criteria[i]);
     }
 }
 
@@ -104,14 +103,14 @@ void remove_rows_under_groups(GtkTreeStore *store) {
 // on larger lists the rows are taken out of the store just before the
 // switch, so that the host inserts each at its place instead.
 void switch_to(const Method &method, int round, bool time_switch) {
-    purple_prefs_set_string(SORT_TYPE, "none");
+    purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, "none");
     drain_events();
     if (std::string_view(method.sort_type) == "orvane") set_orvane_criteria(method);
     drain_events();
     if (!time_switch)
         remove_rows_under_groups(static_cast<PidginBuddyList *>(purple_blist_get_ui_data())->treemodel);
     gint64 start = g_get_monotonic_time();
-    purple_prefs_set_string(SORT_TYPE, method.sort_type);
+    purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, method.sort_type);
     if (time_switch) sample(method, "switch", round, elapsed_ms(start));
     drain_events();
 }
@@ -132,9 +131,8 @@ constexpr Method ORVANE{"orvane", "orvane", {}};
 constexpr Method HOST{"host", "alphabetical", {}};
 
 void set_criterion(int row, int criterion, gboolean reverse) {
-    std::string base = std::string(ORVANE_PREFS) + "/sort" + std::to_string(row);
-    purple_prefs_set_int(base.c_str(), criterion);
-    purple_prefs_set_bool((base + "_reverse").c_str(), reverse);
+    purple_prefs_set_int(CRITERION_PREFS[row - 1].criterion, criterion);
+    purple_prefs_set_bool(CRITERION_PREFS[row - 1].reverse, reverse);
 }
 
 // Times one change, with the events it left handled before and after.
@@ -164,15 +162,6 @@ void run_plugin_action(PurplePlugin *plugin) {
     for (GList *entry = actions; entry; entry = entry->next)
         purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
     g_list_free(actions);
-}
-
-void free_menu(GList *menu) {
-    for (GList *entry = menu; entry; entry = entry->next) {
-        auto *action = static_cast<PurpleMenuAction *>(entry->data);
-        free_menu(action->children);
-        purple_menu_action_free(action);
-    }
-    g_list_free(menu);
 }
 
 // The user's choice of a level in the node's "Set Priority" submenu, as
@@ -215,7 +204,7 @@ void resort_rounds(PurplePlugin *plugin, int rounds, int refreshes) {
         timed_resort("reverse", round, [] { set_criterion(1, 1, TRUE); });
         set_criterion(1, 1, FALSE);
         drain_events();
-        timed_resort("status", round, [] { purple_prefs_set_int("/plugins/gtk/orvane/sort1", 2); });
+        timed_resort("status", round, [] { purple_prefs_set_int(orvane::PREF_SORT1, 2); });
         set_criterion(1, 8, FALSE);  // Account, Name
         set_criterion(2, 1, FALSE);
         drain_events();
@@ -244,7 +233,7 @@ gboolean run_resort_cb(gpointer) {
     set_criterion(2, 0, FALSE);
     drain_events();
     timed(HOST, "unload", 0, [plugin] { purple_plugin_unload(plugin); });
-    timed(HOST, "host-switch", 0, [] { purple_prefs_set_string(SORT_TYPE, "status"); });
+    timed(HOST, "host-switch", 0, [] { purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, "status"); });
     timed(HOST, "host-switch-floor", 0, [] { pidgin_blist_refresh(purple_get_blist()); });
     std::fprintf(out, "rows %d\ndone\n", tree_helpers::count_rows(model, nullptr));
     std::fclose(out);

@@ -28,47 +28,37 @@ test protocols, and Orvane's order Online/Offline, Status, Name.
 """
 
 import argparse
-import contextlib
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+from e2e_harness import orvane_e2e
+from orvane_e2e import (ACCOUNT, NAME, ONLINE, PRIORITY, STATUS, BuildPaths, Failure, Pidgin, base_prefs,
+                        install_catalogue, built_catalogue, seed_profile, sort_key, work_folder)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import run_e2e  # noqa: E402  (profile seeding and Xvfb, shared with the e2e suite)
-
 PROFILE = os.path.join(HERE, "demo-profile")
-ORVANE = "/plugins/gtk/orvane"
 WAIT = 30  # seconds for any one step of Pidgin's
 # One language per script family, for the settings panel's pictures.
 PANEL_LANGUAGES = ["de", "ru", "el", "zh_CN", "he"]
 
 
 def build_paths(build):
-    build = os.path.abspath(build)
-    paths = {"module": os.path.join(build, "orvane.so"),
-             "driver": os.path.join(build, "e2e", "orvane-e2e-driver.so"),
-             "protocols": os.path.join(build, "test-protocols"),
-             # The compiled catalogues and the test locales that select them.
-             "locales": os.path.join(build, "locale"),
-             "test_locales": os.path.join(build, "test-locales")}
-    for name in ("module", "driver"):
-        if not os.path.exists(paths[name]):
-            sys.exit(f"{paths[name]} is missing: build first (make build)")
+    paths = BuildPaths.from_build(build)
+    for missing in paths.missing("module", "driver"):
+        sys.exit(f"{missing} is missing: build first (make build)")
     return paths
 
 
 def demo_prefs(paths, with_driver):
-    prefs = run_e2e.base_prefs(paths, ("module", "driver") if with_driver else ("module",))
+    prefs = base_prefs([paths.module, paths.driver] if with_driver else [paths.module])
     prefs.update({
         "/pidgin/blist/sort_type": "alphabetical",
-        ORVANE + "/sort1": run_e2e.ONLINE,
-        ORVANE + "/sort2": run_e2e.STATUS,
-        ORVANE + "/sort3": run_e2e.NAME,
+        sort_key(1): ONLINE,
+        sort_key(2): STATUS,
+        sort_key(3): NAME,
         "/pidgin/blist/x": 0, "/pidgin/blist/y": 0,
         "/pidgin/blist/width": 260, "/pidgin/blist/height": 500,
         "/pidgin/blist/show_buddy_icons": False,
@@ -76,77 +66,24 @@ def demo_prefs(paths, with_driver):
     return prefs
 
 
-class Session:
+def session(paths, script, work, language=None, prefs=None):
     """One Pidgin with the driver on a fresh demo profile, under Xvfb."""
+    profile = os.path.join(work, "profile")
+    os.makedirs(profile)
+    seed_profile(profile, dict(demo_prefs(paths, True), **(prefs or {})), paths.protocols, PROFILE)
+    env = None
+    if language:
+        install_catalogue(profile, language, built_catalogue(paths.locales, language))
+        env = orvane_e2e.language_env(paths.test_locales, language)
+    return Pidgin(profile, work, script, env=env)
 
-    def __init__(self, paths, script, work, language=None, prefs=None):
-        self.work = work
-        self.profile = os.path.join(work, "profile")
-        os.makedirs(self.profile)
-        run_e2e.seed_profile(self.profile, dict(demo_prefs(paths, True), **(prefs or {})), paths["protocols"],
-                             PROFILE)
-        if language:
-            run_e2e.install_catalogue(paths, self.profile, language)
-        self.report_path = os.path.join(work, "report.txt")
-        script_path = os.path.join(work, "script.txt")
-        with open(script_path, "w") as f:
-            f.write("\n".join(script) + "\n")
-        self.xvfb, self.display = run_e2e.start_xvfb()
-        self.env = dict(os.environ, DISPLAY=self.display, HOME=work, LC_ALL="C.UTF-8",
-                        LANG="C.UTF-8", LANGUAGE="", NO_AT_BRIDGE="1",
-                        ORVANE_E2E_SCRIPT=script_path, ORVANE_E2E_REPORT=self.report_path)
-        if language:
-            self.env.update(run_e2e.language_env(paths, language))
-        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.log = open(os.path.join(work, "pidgin.log"), "w")
-        self.pidgin = subprocess.Popen(["/usr/bin/pidgin", "-c", self.profile, "-d"], env=self.env,
-                                       stdout=self.log, stderr=subprocess.STDOUT)
 
-    def report(self):
-        return run_e2e.parse_report(self.report_path)
-
-    def wait_pause(self, name):
-        """Waits until the driver pauses at `name`; returns the report so far."""
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            report = self.report()
-            if ["paused", name] in report:
-                return report
-            if self.pidgin.poll() is not None:
-                break
-            time.sleep(0.05)
-        self.fail(f"Pidgin did not reach {name}")
-
-    def resume(self, name):
-        open(f"{self.report_path}.{name}.go", "w").close()
-
-    def last(self, report, kind, key):
-        found = [line[2:] for line in report if line[0] == kind and line[1] == key]
-        if not found:
-            self.fail(f"no {kind} of {key}")
-        return found[-1]
-
-    def run(self, *command):
-        subprocess.run(command, env=self.env, check=True)
-
-    def finish(self):
-        try:
-            code = self.pidgin.wait(WAIT)
-        except subprocess.TimeoutExpired:
-            run_e2e.stop(self.pidgin)
-            code = "timeout"
-        run_e2e.stop(self.xvfb)
-        self.log.close()
-        report = self.report()
-        errors = [line for line in report if line[0] == "error"]
-        if code != 0 or errors or ["done"] not in report:
-            self.fail(f"Pidgin ended with {code}; {errors}")
-        return report
-
-    def fail(self, message):
-        run_e2e.stop(self.pidgin)
-        run_e2e.stop(self.xvfb)
-        sys.exit(f"{message}; see {self.work}")
+def last(report, kind, key):
+    """The fields after KIND KEY of the last such report line."""
+    found = [line[2:] for line in report if line[0] == kind and line[1] == key]
+    if not found:
+        raise Failure(f"no {kind} of {key} reported")
+    return found[-1]
 
 
 def print_groups(report, tag):
@@ -159,42 +96,26 @@ def print_groups(report, tag):
 
 def demo(args):
     paths = build_paths(args.build)
-    work = tempfile.mkdtemp(prefix="orvane-demo-")
-    try:
+    with work_folder("orvane-demo-", args.keep) as work:
         if os.environ.get("DISPLAY"):
             profile = os.path.join(work, "profile")
             os.makedirs(profile)
-            run_e2e.seed_profile(profile, demo_prefs(paths, False), paths["protocols"], PROFILE)
+            seed_profile(profile, demo_prefs(paths, False), paths.protocols, PROFILE)
             print("Pidgin with Orvane on a demo profile (Online/Offline, Status, Name); "
                   "Tools > Plugins > Orvane > Configure Plugin changes the order. Quit Pidgin to end.")
-            subprocess.run(["/usr/bin/pidgin", "-c", profile, "-m"])
+            subprocess.run([orvane_e2e.PIDGIN, "-c", profile, "-m"])
             return
         out = os.path.join(os.path.abspath(args.build), "demo")
         os.makedirs(out, exist_ok=True)
-        session = Session(paths, ["wait_seconds 11", "rows demo", "xid 'Buddy List'", "pause shot"], work)
-        report = session.wait_pause("shot")
-        picture = os.path.join(out, "buddy-list.png")
-        session.run("import", "-window", session.last(report, "xid", "Buddy List")[0], picture)
-        session.resume("shot")
-        session.finish()
+        with session(paths, ["wait_seconds 11", "rows demo", "xid 'Buddy List'", "pause shot"], work) as pidgin:
+            report = pidgin.wait_pause("shot", WAIT)
+            picture = os.path.join(out, "buddy-list.png")
+            pidgin.run("import", "-window", last(report, "xid", "Buddy List")[0], picture)
+            pidgin.resume("shot")
+            pidgin.finish(WAIT)
         print("No display: Pidgin ran under Xvfb. Orvane's order: Online/Offline, Status, Name.")
         print_groups(report, "demo")
         print(f"Screenshot: {picture}")
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-
-
-@contextlib.contextmanager
-def scratch_folder(prefix):
-    """A work folder for one Pidgin run: removed afterwards, kept and named
-    when the run fails, for a look at its profile and logs."""
-    work = tempfile.mkdtemp(prefix=prefix)
-    try:
-        yield work
-    except BaseException:
-        print(f"work folder kept: {work}")
-        raise
-    shutil.rmtree(work, ignore_errors=True)
 
 
 def screenshots(args):
@@ -205,70 +126,67 @@ def screenshots(args):
         "wait_seconds 11", "xid 'Buddy List'", "pause list",
         "panel_open", "xid Orvane", "pause panel", "panel_close",
         # The submenu and the tooltip line exist while Priority is a criterion.
-        f"set_int {ORVANE}/sort3 {run_e2e.PRIORITY}",
+        f"set_int {sort_key(3)} {PRIORITY}",
         "where contact:chen", "pause menu-at", "wait_menu", "where_item 'Set Priority'", "pause item-at",
         "wait_menu 2", "pause menu",
         "where contact:mum", "pause tip-at", "wait_tooltip", "pause tip",
     ]
-    with scratch_folder("orvane-shots-") as work:
-        session = Session(paths, script, work)
-        report = session.wait_pause("list")
-        session.run("import", "-window", session.last(report, "xid", "Buddy List")[0],
-                    os.path.join(out, "buddy-list.png"))
-        session.resume("list")
+    with work_folder("orvane-shots-", args.keep) as work, session(paths, script, work) as pidgin:
+        report = pidgin.wait_pause("list", WAIT)
+        pidgin.run("import", "-window", last(report, "xid", "Buddy List")[0], os.path.join(out, "buddy-list.png"))
+        pidgin.resume("list")
 
-        report = session.wait_pause("panel")
-        session.run("import", "-window", session.last(report, "xid", "Orvane")[0],
-                    os.path.join(out, "settings-panel.png"))
-        session.resume("panel")
+        report = pidgin.wait_pause("panel", WAIT)
+        pidgin.run("import", "-window", last(report, "xid", "Orvane")[0], os.path.join(out, "settings-panel.png"))
+        pidgin.resume("panel")
 
-        report = session.wait_pause("menu-at")
-        x, y = session.last(report, "where", "contact:chen")
-        session.run("xdotool", "mousemove", x, y, "click", "3")
-        session.resume("menu-at")
-        report = session.wait_pause("item-at")
-        x, y = session.last(report, "where", "Set Priority")
-        session.run("xdotool", "mousemove", x, y)
-        session.resume("item-at")
-        session.wait_pause("menu")
-        grab_screen(session, os.path.join(out, "priority-menu.png"))
-        session.run("xdotool", "key", "Escape", "key", "Escape")
-        session.resume("menu")
+        report = pidgin.wait_pause("menu-at", WAIT)
+        x, y = last(report, "where", "contact:chen")
+        pidgin.run("xdotool", "mousemove", x, y, "click", "3")
+        pidgin.resume("menu-at")
+        report = pidgin.wait_pause("item-at", WAIT)
+        x, y = last(report, "where", "Set Priority")
+        pidgin.run("xdotool", "mousemove", x, y)
+        pidgin.resume("item-at")
+        pidgin.wait_pause("menu", WAIT)
+        grab_screen(pidgin, os.path.join(out, "priority-menu.png"))
+        pidgin.run("xdotool", "key", "Escape", "key", "Escape")
+        pidgin.resume("menu")
 
-        report = session.wait_pause("tip-at")
-        x, y = session.last(report, "where", "contact:mum")
-        session.run("xdotool", "mousemove", "600", "600", "mousemove", x, y)
-        session.resume("tip-at")
-        session.wait_pause("tip")
+        report = pidgin.wait_pause("tip-at", WAIT)
+        x, y = last(report, "where", "contact:mum")
+        pidgin.run("xdotool", "mousemove", "600", "600", "mousemove", x, y)
+        pidgin.resume("tip-at")
+        pidgin.wait_pause("tip", WAIT)
         time.sleep(0.3)  # the tooltip is drawn just after it is mapped
-        grab_screen(session, os.path.join(out, "tooltip.png"))
-        session.run("xdotool", "mousemove", "600", "600")
-        session.resume("tip")
-        session.finish()
+        grab_screen(pidgin, os.path.join(out, "tooltip.png"))
+        pidgin.run("xdotool", "mousemove", "600", "600")
+        pidgin.resume("tip")
+        pidgin.finish(WAIT)
     for name in ("buddy-list", "settings-panel", "priority-menu", "tooltip"):
         print(os.path.join(out, name + ".png"))
     for language in PANEL_LANGUAGES:
-        print(panel_in_language(paths, language, out))
+        print(panel_in_language(paths, language, out, args.keep))
 
 
-def panel_in_language(paths, language, out):
+def panel_in_language(paths, language, out, keep):
     """The settings panel as Pidgin shows it in `language`, First on Account."""
     picture = os.path.join(out, f"settings-panel-{language}.png")
-    with scratch_folder(f"orvane-shots-{language}-") as work:
-        session = Session(paths, ["panel_open", "panel_xid", "pause panel", "panel_close"], work, language,
-                          {ORVANE + "/sort1": run_e2e.ACCOUNT})
-        report = session.wait_pause("panel")
-        session.run("import", "-window", session.last(report, "xid", "panel")[0], picture)
-        session.resume("panel")
-        session.finish()
+    script = ["panel_open", "panel_xid", "pause panel", "panel_close"]
+    with work_folder(f"orvane-shots-{language}-", keep) as work, \
+            session(paths, script, work, language, {sort_key(1): ACCOUNT}) as pidgin:
+        report = pidgin.wait_pause("panel", WAIT)
+        pidgin.run("import", "-window", last(report, "xid", "panel")[0], picture)
+        pidgin.resume("panel")
+        pidgin.finish(WAIT)
     return picture
 
 
-def grab_screen(session, path):
+def grab_screen(pidgin, path):
     """The whole screen, cut to what is drawn on its black background."""
     raw = path + ".full.png"
-    session.run("import", "-window", "root", raw)
-    session.run("convert", raw, "-trim", "+repage", path)
+    pidgin.run("import", "-window", "root", raw)
+    pidgin.run("convert", raw, "-trim", "+repage", path)
     os.remove(raw)
 
 
@@ -277,8 +195,14 @@ def main():
     parser.add_argument("command", choices=["demo", "screenshots"])
     parser.add_argument("--build", default="build")
     parser.add_argument("--out", default=os.path.join(ROOT, "docs"))
+    parser.add_argument("--keep", action="store_true",
+                        help=f"keep the work folders (as {orvane_e2e.KEEP_VARIABLE}=1 does)")
     args = parser.parse_args()
-    demo(args) if args.command == "demo" else screenshots(args)
+    try:
+        demo(args) if args.command == "demo" else screenshots(args)
+    except Failure as failure:
+        sys.stderr.write(failure.log_text[-5000:])
+        sys.exit(str(failure))
 
 
 if __name__ == "__main__":

@@ -36,14 +36,13 @@ A language runs in about a second; languages run side by side (--jobs).
 import argparse
 import concurrent.futures
 import os
-import shutil
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import run_e2e  # noqa: E402  (profile seeding, Pidgin under Xvfb, the geometry checks)
+from e2e_harness import orvane_e2e
+from orvane_e2e import BuildPaths, Failure, run_pidgin, work_folder
+from orvane_e2e.panel import GEOMETRY_SCRIPT, HEADING, Geometry, all_account_prefs, fit_problems
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def linguas():
@@ -51,36 +50,30 @@ def linguas():
         return [line.strip() for line in f if line.strip() and not line.startswith("#")]
 
 
-def measure(paths, language):
-    work = tempfile.mkdtemp(prefix=f"orvane-width-{language}-")
-    try:
-        report = run_e2e.run_pidgin(paths, run_e2e.all_account_prefs(paths), run_e2e.GEOMETRY_SCRIPT,
-                                    work, None if language == "en" else language)
-        return run_e2e.Geometry(report), None
-    except run_e2e.Failure as failure:
-        return None, str(failure)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+def measure(paths, language, keep):
+    with work_folder(f"orvane-width-{language}-", keep) as work:
+        try:
+            report = run_pidgin(paths, all_account_prefs(paths), GEOMETRY_SCRIPT, work,
+                                language=None if language == "en" else language)
+            return Geometry(report), None
+        except Failure as failure:
+            return None, str(failure)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--keep", action="store_true",
+                        help=f"keep the work folders (as {orvane_e2e.KEEP_VARIABLE}=1 does)")
     parser.add_argument("languages", nargs="*", metavar="LANG")
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    paths = {"module": os.path.join(build, "orvane.so"),
-             "driver": os.path.join(build, "e2e", "orvane-e2e-driver.so"),
-             "protocols": os.path.join(build, "test-protocols"),
-             "locales": os.path.join(build, "locale"),
-             "test_locales": os.path.join(build, "test-locales")}
-    for name in ("module", "driver", "protocols", "locales", "test_locales"):
-        if not os.path.exists(paths[name]):
-            sys.exit(f"{paths[name]} is missing: build first (cmake --build {args.build})")
+    paths = BuildPaths.from_build(args.build)
+    for missing in paths.missing("module", "driver", "protocols", "locales", "test_locales"):
+        sys.exit(f"{missing} is missing: build first (cmake --build {args.build})")
     languages = args.languages or ["en"] + linguas()
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda lang: measure(paths, lang), languages))
+        results = list(pool.map(lambda lang: measure(paths, lang, args.keep), languages))
     print(f"{'lang':<7} {'asks':>5} {'has':>5} {'fits':>4} {'lines':>5} {'dir':>3}  heading")
     all_fit = True
     for language, (geometry, error) in zip(languages, results):
@@ -88,11 +81,11 @@ def main():
             all_fit = False
             print(f"{language:<7} error: {error.splitlines()[0]}")
             continue
-        problems = run_e2e.fit_problems(geometry)
+        problems = fit_problems(geometry)
         all_fit &= not problems
         print(f"{language:<7} {geometry.asks:>5} {geometry.has:>5} {'yes' if not problems else 'no':>4} "
               f"{geometry.heading_lines:>5} {geometry.direction:>3}  "
-              + ("untranslated" if language != "en" and geometry.heading == run_e2e.HEADING else geometry.heading))
+              + ("untranslated" if language != "en" and geometry.heading == HEADING else geometry.heading))
         for problem in problems:
             print(f"        {problem}")
     return 0 if all_fit else 1

@@ -88,15 +88,18 @@ void show_account_order_info(GtkButton *, gpointer) noexcept {
     raii::OwnedText primary = raii::take(pidgin_make_pretty_arrows(
         // TRANSLATORS: The hint window of the "Account" criterion, in Pango markup. Name
         // the window and the menu item as Pidgin's own catalogue does; keep the bold tags
-        // and each "->", which is shown as an arrow between menu levels.
+        // and each "->", which is shown as an arrow between menu levels. In a right-to-left
+        // language write each as "<-", so that the arrow points along the reading direction.
         tr("You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
            "<b>Accounts->Manage Accounts</b>.")));
     gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), primary.get());
     // Not escaped: its bold tags are meant as markup.
     raii::OwnedText secondary = raii::take(pidgin_make_pretty_arrows(
         // TRANSLATORS: The second text of the hint window, in Pango markup: the module's
-        // action in Pidgin's Tools menu, named as Pidgin names "Tools" and as this catalogue
-        // names the module and "Refresh Buddy List". Keep the bold tags and each "->".
+        // action in Pidgin's Tools menu, named as Pidgin's menu bar shows "Tools" (its
+        // "/_Tools" without the access key) and as this catalogue names the module and
+        // "Refresh Buddy List". Keep the bold tags and each "->" ("<-" in a right-to-left
+        // language, pointing along the reading direction).
         tr("Please note that the plugin won't recognize this change so that you have to use "
            "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.")));
     gtk_message_dialog_format_secondary_markup(GTK_MESSAGE_DIALOG(dialog), "%s", secondary.get());

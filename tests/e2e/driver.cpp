@@ -25,53 +25,38 @@
 //   panel_geometry         once the open panel is laid out: its direction,
 //                          the width it asks for against the viewport's,
 //                          the scrollbars, and every widget's rectangle
-//   where NODE             screen position of the node's row
-//   pause NAME             waits until the file REPORT.NAME.go exists
-//   wait_seconds N         lets N seconds pass (for pictures only: the
-//                          host shows its sign-on arrows for 10 s)
-//   where_item LABEL       screen position of a menu item on screen
-//   xid TITLE              the X window id of a visible window, by title
-//   panel_xid              the X window id of the open panel's dialog
-//   wait_menu [N] | wait_tooltip   waits until N menus (1) or a tooltip
-//                          are on screen
+//   context_menu NODE LABEL   right-clicks the node's row and chooses
+//                          LABEL of the menu the host pops up (Expand)
+//   select NODE            puts the cursor on the node's row, as a click does
+//   scroll_to NODE         scrolls the list so that the node's row is on top
+//   view TAG               the list as the user sees it: the scrolled
+//                          position, the row at the top, the selected rows,
+//                          the expanded contacts
+// driver_screen.cpp adds the commands the demo's pictures need.
 #include <algorithm>
 #include <cstdlib>
-#include <libintl.h>
 #include <cstring>
+#include <libintl.h>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host.h"
+#include "node_menu.h"
 #include "test_module.h"
 #include "tree_helpers.h"
+#include "widget_helpers.h"
+#include "driver.h"
 #include "script.h"
 #include "sort_menu.h"
 
-#include <gdk/gdkx.h>
-
-namespace {
-
-constexpr char ORVANE_ID[] = "gtk-mirelo-orvane";
-
-std::vector<e2e::Command> script;
-std::size_t next_command = 0;
-int ready_ticks = 0;
-std::string report_path;
-
-enum class Outcome { Next, Again };
-
-// --- helpers ---
-
-PurplePlugin *orvane() {
-    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
-    if (plugin) return plugin;
-    const char *path = g_getenv("ORVANE_E2E_MODULE");
-    return path ? purple_plugin_probe(path) : nullptr;
-}
+namespace driver {
 
 PidginBuddyList *window() { return pidgin_blist_get_default_gtk_blist(); }
 
 int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
+
+namespace {
 
 void collect(GtkWidget *widget, GType type, std::vector<GtkWidget *> &found) {
     if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) found.push_back(widget);
@@ -82,6 +67,8 @@ void collect(GtkWidget *widget, GType type, std::vector<GtkWidget *> &found) {
         g_list_free(children);
     }
 }
+
+}  // namespace
 
 std::vector<GtkWidget *> descendants(GtkWidget *root, GType type) {
     std::vector<GtkWidget *> found;
@@ -118,6 +105,40 @@ bool find_row(GtkTreeModel *model, GtkTreeIter *parent, PurpleBlistNode *node, G
         }
     }
     return false;
+}
+
+PurpleBlistNode *node_or_error(const e2e::Command &c) {
+    PurpleBlistNode *node = e2e::find_node(c.words[1]);
+    if (!node) e2e::report_error(c, "no node " + c.words[1]);
+    return node;
+}
+
+}  // namespace driver
+
+namespace {
+
+using driver::descendants;
+using driver::find_row;
+using driver::HostCommand;
+using driver::node_or_error;
+using driver::Outcome;
+using driver::to_int;
+using driver::toplevel_titled;
+using driver::visible_toplevels;
+using driver::window;
+
+constexpr char ORVANE_ID[] = "gtk-mirelo-orvane";
+
+std::vector<e2e::Command> script;
+std::size_t next_command = 0;
+int ready_ticks = 0;
+std::string report_file;
+
+PurplePlugin *orvane() {
+    PurplePlugin *plugin = purple_plugins_find_with_id(ORVANE_ID);
+    if (plugin) return plugin;
+    const char *path = g_getenv("ORVANE_E2E_MODULE");
+    return path ? purple_plugin_probe(path) : nullptr;
 }
 
 // --- the sort-method registry and the module ---
@@ -228,16 +249,7 @@ Outcome action_cmd(const e2e::Command &c) {
 
 // --- menu and tooltip ---
 
-void free_menu(GList *menu) {
-    for (GList *entry = menu; entry; entry = entry->next) {
-        auto *action = static_cast<PurpleMenuAction *>(entry->data);
-        if (!action) continue;
-        free_menu(action->children);
-        action->children = nullptr;
-        purple_menu_action_free(action);
-    }
-    g_list_free(menu);
-}
+using node_menu::free_menu;
 
 std::string render_menu(GList *menu) {
     std::string text;
@@ -265,12 +277,6 @@ PurpleMenuAction *find_entry(GList *menu, const std::string &path) {
         return find_entry(action->children, path.substr(slash + 1));
     }
     return nullptr;
-}
-
-PurpleBlistNode *node_or_error(const e2e::Command &c) {
-    PurpleBlistNode *node = e2e::find_node(c.words[1]);
-    if (!node) e2e::report_error(c, "no node " + c.words[1]);
-    return node;
 }
 
 Outcome menu_cmd(const e2e::Command &c) {
@@ -387,37 +393,24 @@ struct PanelRow {
 
 std::vector<PanelRow> panel_rows() {
     std::vector<PanelRow> rows(3);
-    for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE)) {
-        GList *children = gtk_container_get_children(GTK_CONTAINER(table));
-        for (GList *entry = children; entry; entry = entry->next) {
-            GtkWidget *child = GTK_WIDGET(entry->data);
-            guint top = 0, left = 0;
-            gtk_container_child_get(GTK_CONTAINER(table), child, "top-attach", &top, "left-attach", &left,
-                                    nullptr);
-            std::size_t row = top / 2;
-            if (row >= rows.size()) continue;
-            if (GTK_IS_LABEL(child) && left == 0 && top % 2 == 0)
-                rows[row].label = child;
-            else if (GTK_IS_COMBO_BOX(child))
-                rows[row].combo = child;
-            else if (GTK_IS_CHECK_BUTTON(child))
-                rows[row].reverse = child;
-            else if (GTK_IS_BUTTON(child) && left == 2)
-                rows[row].info = child;
+    // A cell of the given type, else what was found before.
+    auto take = [](GtkWidget *&slot, GtkWidget *cell, GType type) {
+        if (cell && G_TYPE_CHECK_INSTANCE_TYPE(cell, type)) slot = cell;
+    };
+    for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE))
+        for (guint row = 0; row < rows.size(); ++row) {
+            take(rows[row].label, widget_helpers::table_cell(table, 0, 2 * row), GTK_TYPE_LABEL);
+            take(rows[row].combo, widget_helpers::table_cell(table, 1, 2 * row), GTK_TYPE_COMBO_BOX);
+            take(rows[row].reverse, widget_helpers::table_cell(table, 1, 2 * row + 1), GTK_TYPE_CHECK_BUTTON);
+            take(rows[row].info, widget_helpers::table_cell(table, 2, 2 * row), GTK_TYPE_BUTTON);
         }
-        g_list_free(children);
-    }
     return rows;
 }
 
+// The active row's label, "-" for none.
 std::string active_label(GtkWidget *combo) {
-    GtkTreeIter iter;
-    if (!combo || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "-";
-    gchar *label = nullptr;
-    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
-    std::string text = label ? label : "";
-    g_free(label);
-    return text;
+    const std::string label = tree_helpers::active_label(combo);
+    return label.empty() ? "-" : label;
 }
 
 bool panel_or_error(const e2e::Command &c) {
@@ -606,115 +599,119 @@ Outcome panel_close_cmd(const e2e::Command &) {
     return Outcome::Next;
 }
 
-// --- screen positions and waiting, for screenshots ---
+// --- the list as the user sees it: scrolled, selected, expanded ---
 
-Outcome where_cmd(const e2e::Command &c) {
-    PurpleBlistNode *node = node_or_error(c);
-    PidginBuddyList *list = window();
-    if (!node || !list) return Outcome::Next;
-    GtkTreeModel *model = GTK_TREE_MODEL(list->treemodel);
+GtkTreeView *tree_view() { return window() ? GTK_TREE_VIEW(window()->treeview) : nullptr; }
+
+// The node's row as a path, or null after reporting why not.
+GtkTreePath *path_or_error(const e2e::Command &c, PurpleBlistNode *node) {
     GtkTreeIter iter;
-    if (!find_row(model, nullptr, node, &iter)) {
+    if (!tree_view() || !find_row(GTK_TREE_MODEL(window()->treemodel), nullptr, node, &iter)) {
         e2e::report_error(c, "no row for " + c.words[1]);
-        return Outcome::Next;
+        return nullptr;
     }
-    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    return gtk_tree_model_get_path(GTK_TREE_MODEL(window()->treemodel), &iter);
+}
+
+std::string label_at(GtkTreePath *path) {
+    GtkTreeIter iter;
+    GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
+    if (!path || !gtk_tree_model_get_iter(model, &iter, path)) return "-";
+    gpointer node = nullptr;
+    gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    return e2e::node_label(static_cast<PurpleBlistNode *>(node));
+}
+
+// A right-click on the node's row, as the user gives it: the host builds
+// and pops up its own context menu; then its item LABEL is chosen.
+Outcome context_menu_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    GtkTreePath *path = node ? path_or_error(c, node) : nullptr;
+    if (!path) return Outcome::Next;
+    GtkTreeView *view = tree_view();
     GdkRectangle cell;
-    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(list->treeview), path, list->text_column, &cell);
+    gtk_tree_view_get_cell_area(view, path, window()->text_column, &cell);
     gtk_tree_path_free(path);
-    gint x = 0, y = 0;
-    gdk_window_get_origin(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(list->treeview)), &x, &y);
-    e2e::report({"where", c.words[1], std::to_string(x + cell.x + 60), std::to_string(y + cell.y + cell.height / 2)});
+    GdkEvent *click = gdk_event_new(GDK_BUTTON_PRESS);
+    click->button.window = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(view)));
+    click->button.send_event = TRUE;
+    click->button.time = GDK_CURRENT_TIME;
+    click->button.x = cell.x + 10;
+    click->button.y = cell.y + cell.height / 2.0;
+    click->button.button = 3;
+    click->button.device = gdk_device_get_core_pointer();
+    gtk_widget_event(GTK_WIDGET(view), click);
+    gdk_event_free(click);
+    for (GtkWidget *popup : visible_toplevels())
+        for (GtkWidget *menu : descendants(popup, GTK_TYPE_MENU))
+            for (GtkWidget *item : descendants(menu, GTK_TYPE_MENU_ITEM)) {
+                GtkWidget *label = gtk_bin_get_child(GTK_BIN(item));
+                if (gtk_widget_get_parent(item) != menu || !GTK_IS_LABEL(label) ||
+                    c.words[2] != gtk_label_get_text(GTK_LABEL(label)))
+                    continue;
+                gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+                return Outcome::Next;
+            }
+    e2e::report_error(c, "no item " + c.words[2] + " in the row's context menu");
     return Outcome::Next;
 }
 
-Outcome pause_cmd(const e2e::Command &c) {
-    static std::size_t announced = static_cast<std::size_t>(-1);
-    if (announced != next_command) {
-        e2e::report({"paused", c.words[1]});
-        announced = next_command;
-    }
-    std::string go = report_path + "." + c.words[1] + ".go";
-    return g_file_test(go.c_str(), G_FILE_TEST_EXISTS) ? Outcome::Next : Outcome::Again;
-}
-
-int popups_shown(bool menu) {
-    int count = 0;
-    for (GtkWidget *w : visible_toplevels()) {
-        if (gtk_window_get_window_type(GTK_WINDOW(w)) != GTK_WINDOW_POPUP) continue;
-        bool has_menu = !descendants(w, GTK_TYPE_MENU).empty();
-        if (has_menu == menu) ++count;
-    }
-    return count;
-}
-
-Outcome wait_menu_cmd(const e2e::Command &c) {
-    int wanted = c.words.size() > 1 ? to_int(c.words[1]) : 1;
-    if (popups_shown(true) < wanted) return Outcome::Again;
-    e2e::report({"menu_shown"});
+Outcome select_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    GtkTreePath *path = node ? path_or_error(c, node) : nullptr;
+    if (!path) return Outcome::Next;
+    gtk_tree_view_set_cursor(tree_view(), path, nullptr, FALSE);
+    gtk_tree_path_free(path);
     return Outcome::Next;
 }
 
-Outcome where_item_cmd(const e2e::Command &c) {
-    for (GtkWidget *w : visible_toplevels())
-        for (GtkWidget *item : descendants(w, GTK_TYPE_MENU_ITEM)) {
-            GtkWidget *label = gtk_bin_get_child(GTK_BIN(item));
-            if (!GTK_IS_LABEL(label) || c.words[1] != gtk_label_get_text(GTK_LABEL(label))) continue;
-            if (!gtk_widget_get_visible(item) || !gtk_widget_get_window(item)) continue;
-            gint x = 0, y = 0;
-            gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
-            GtkAllocation box;
-            gtk_widget_get_allocation(item, &box);
-            e2e::report({"where", c.words[1], std::to_string(x + box.x + box.width / 2),
-                         std::to_string(y + box.y + box.height / 2)});
-            return Outcome::Next;
-        }
-    e2e::report_error(c, "no menu item " + c.words[1]);
+Outcome scroll_to_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    GtkTreePath *path = node ? path_or_error(c, node) : nullptr;
+    if (!path) return Outcome::Next;
+    gtk_tree_view_scroll_to_cell(tree_view(), path, nullptr, TRUE, 0.0, 0.0);
+    gtk_tree_path_free(path);
     return Outcome::Next;
 }
 
-Outcome xid_cmd(const e2e::Command &c) {
-    GtkWidget *w = toplevel_titled(c.words[1].c_str());
-    if (!w || !gtk_widget_get_window(w)) {
-        e2e::report_error(c, "no window " + c.words[1]);
+void expanded_contact(GtkTreeView *, GtkTreePath *path, gpointer data) noexcept {
+    GtkTreeIter iter;
+    GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
+    gpointer node = nullptr;
+    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    if (node && PURPLE_BLIST_NODE_IS_CONTACT(static_cast<PurpleBlistNode *>(node)))
+        static_cast<std::vector<std::string> *>(data)->push_back(label_at(path));
+}
+
+// view TAG: "view" TAG value upper page_size top-row selected-rows
+// expanded-rows, the lists comma-separated. Steps run after GTK+'s
+// validation idles, so the adjustment is the one on screen.
+Outcome view_cmd(const e2e::Command &c) {
+    GtkTreeView *view = tree_view();
+    if (!view) {
+        e2e::report_error(c, "no buddy list");
         return Outcome::Next;
     }
-    e2e::report({"xid", c.words[1], std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(w)))});
+    GtkAdjustment *v = gtk_tree_view_get_vadjustment(view);
+    // The row under the top edge of the visible area.
+    GtkTreePath *top = nullptr;
+    std::string top_label =
+        gtk_tree_view_get_path_at_pos(view, 1, 1, &top, nullptr, nullptr, nullptr) ? label_at(top) : "-";
+    gtk_tree_path_free(top);
+    std::string selected;
+    GList *paths = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), nullptr);
+    for (GList *entry = paths; entry; entry = entry->next)
+        selected += (selected.empty() ? "" : ",") + label_at(static_cast<GtkTreePath *>(entry->data));
+    g_list_free_full(paths, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+    std::vector<std::string> expanded;
+    gtk_tree_view_map_expanded_rows(view, expanded_contact, &expanded);
+    std::string contacts;
+    for (const std::string &label : expanded) contacts += (contacts.empty() ? "" : ",") + label;
+    e2e::report({"view", c.words[1], std::to_string(static_cast<int>(gtk_adjustment_get_value(v))),
+                 std::to_string(static_cast<int>(gtk_adjustment_get_upper(v))),
+                 std::to_string(static_cast<int>(gtk_adjustment_get_page_size(v))), top_label, selected, contacts});
     return Outcome::Next;
 }
-
-Outcome panel_xid_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
-    // Mapped, so that a picture taken now shows it.
-    if (!gtk_widget_get_mapped(panel_dialog)) return Outcome::Again;
-    e2e::report({"xid", "panel", std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(panel_dialog)))});
-    return Outcome::Next;
-}
-
-Outcome wait_tooltip_cmd(const e2e::Command &) {
-    if (!popups_shown(false)) return Outcome::Again;
-    e2e::report({"tooltip_shown"});
-    return Outcome::Next;
-}
-
-Outcome wait_seconds_cmd(const e2e::Command &c) {
-    static gint64 until = 0;
-    if (!until) until = g_get_monotonic_time() + G_USEC_PER_SEC * to_int(c.words[1]);
-    if (g_get_monotonic_time() < until) return Outcome::Again;
-    until = 0;
-    return Outcome::Next;
-}
-
-Outcome quit_cmd(const e2e::Command &) {
-    next_command = script.size();
-    return Outcome::Next;
-}
-
-struct HostCommand {
-    const char *name;
-    std::size_t words;
-    Outcome (*run)(const e2e::Command &);
-};
 
 constexpr HostCommand HOST_COMMANDS[] = {
     {"methods", 1, methods_cmd},
@@ -735,27 +732,23 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"panel_info", 2, panel_info_cmd},
     {"panel_close", 1, panel_close_cmd},
     {"panel_geometry", 1, panel_geometry_cmd},
-    {"where", 2, where_cmd},
-    {"pause", 2, pause_cmd},
-    {"wait_menu", 1, wait_menu_cmd},
-    {"where_item", 2, where_item_cmd},
-    {"wait_seconds", 2, wait_seconds_cmd},
-    {"xid", 2, xid_cmd},
-    {"panel_xid", 1, panel_xid_cmd},
-    {"wait_tooltip", 1, wait_tooltip_cmd},
-    {"quit", 1, quit_cmd},
+    {"context_menu", 3, context_menu_cmd},
+    {"select", 2, select_cmd},
+    {"scroll_to", 2, scroll_to_cmd},
+    {"view", 2, view_cmd},
 };
 
 Outcome run(const e2e::Command &command) {
     if (e2e::run_common(command)) return Outcome::Next;
-    for (const HostCommand &host_command : HOST_COMMANDS) {
-        if (command.words[0] != host_command.name) continue;
-        if (command.words.size() < host_command.words) {
-            e2e::report_error(command, "too few words");
-            return Outcome::Next;
+    for (std::span<const HostCommand> table : {std::span<const HostCommand>(HOST_COMMANDS), driver::screen_commands()})
+        for (const HostCommand &host_command : table) {
+            if (command.words[0] != host_command.name) continue;
+            if (command.words.size() < host_command.words) {
+                e2e::report_error(command, "too few words");
+                return Outcome::Next;
+            }
+            return host_command.run(command);
         }
-        return host_command.run(command);
-    }
     e2e::report_error(command, "unknown command");
     return Outcome::Next;
 }
@@ -813,7 +806,7 @@ gboolean wait_ready_cb(gpointer) noexcept {
 gboolean plugin_load(PurplePlugin *) noexcept {
     const char *path = g_getenv("ORVANE_E2E_REPORT");
     if (!path) return FALSE;
-    report_path = path;
+    report_file = path;
     e2e::open_report(path);
     script = e2e::read_script(g_getenv("ORVANE_E2E_SCRIPT"));
     purple_timeout_add(20, wait_ready_cb, nullptr);
@@ -831,6 +824,14 @@ PurplePluginInfo plugin_info = [] {
 }();
 
 }  // namespace
+
+namespace driver {
+
+GtkWidget *panel_dialog_or_error(const e2e::Command &c) { return panel_or_error(c) ? panel_dialog : nullptr; }
+
+const std::string &report_path() { return report_file; }
+
+}  // namespace driver
 
 extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
     plugin->info = &plugin_info;

@@ -107,19 +107,6 @@ bool status_cmd(const Command &c) {
     });
 }
 
-bool login_time_cmd(const Command &c) {
-    return buddy_report(c, [](PurpleAccount *account, const char *buddy, const std::string &when) {
-        purple_prpl_got_user_login_time(account, buddy, to_int(when));
-    });
-}
-
-bool idle_cmd(const Command &c) {
-    return buddy_report(c, [](PurpleAccount *account, const char *buddy, const std::string &since) {
-        int when = to_int(since);
-        purple_prpl_got_user_idle(account, buddy, when != 0, when);
-    });
-}
-
 bool node_int_cmd(const Command &c) {
     PurpleBlistNode *node = find_node(c.words[1]);
     if (!node) {
@@ -172,8 +159,6 @@ constexpr CommonCommand COMMON_COMMANDS[] = {
     {"set_bool", 3, set_bool_cmd},
     {"set_string", 3, set_string_cmd},
     {"status", 4, status_cmd},
-    {"login_time", 4, login_time_cmd},
-    {"idle", 4, idle_cmd},
     {"node_int", 3, node_int_cmd},
     {"reorder_account", 3, reorder_account_cmd},
     {"accounts", 1, accounts_cmd},

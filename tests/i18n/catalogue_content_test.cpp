@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // What every translation says: the compiled catalogues in the build's locale
-// tree keep the markup, arrows and format of the texts, give no shared access key, use
-// Pidgin's own words for its menus, and are what gettext answers.
+// tree keep the markup, arrows and format of the texts (the arrows pointing along
+// the language's reading direction), give no shared access key, name Pidgin's menus
+// as Pidgin displays them, and are what gettext answers.
 #include <gtest/gtest.h>
 #include <libintl.h>
 
 #include <clocale>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -37,9 +39,20 @@ std::vector<std::string> matches(const std::string &text, const std::regex &patt
         found.push_back((*it)[1].str());
     return found;
 }
-std::vector<std::string> tags(const std::string &text) { return matches(text, std::regex("(<[^>]*>)")); }
+std::vector<std::string> tags(const std::string &text) {
+    return matches(text, std::regex("(</?[A-Za-z][^<>]*>)"));
+}
+// The bold runs of a text, without the marks that only steer the direction of
+// what stands beside them (LRM, RLM, ALM): a right-to-left catalogue sets one
+// by an arrow between two words Pidgin leaves in English, so that the path
+// still reads right to left.
 std::vector<std::string> bold_runs(const std::string &text) {
-    return matches(text, std::regex("<b>(.*?)</b>"));
+    std::vector<std::string> runs = matches(text, std::regex("<b>(.*?)</b>"));
+    for (std::string &run : runs)
+        for (const char *mark : {"\u200e", "\u200f", "\u061c"})
+            for (auto at = run.find(mark); at != std::string::npos; at = run.find(mark, at))
+                run.erase(at, std::strlen(mark));
+    return runs;
 }
 int count(const std::string &text, const std::string &part) {
     int n = 0;
@@ -57,12 +70,69 @@ bool parses_as_markup(const std::string &text) {
     return ok;
 }
 
-// A menu path of Pidgin's catalogue ("/Konten/Konten verwalten") as the
-// module's texts write it ("Konten->Konten verwalten").
-std::string as_arrows(std::string path) {
-    if (!path.empty() && path[0] == '/') path.erase(0, 1);
-    for (auto at = path.find('/'); at != std::string::npos; at = path.find('/', at)) path.replace(at, 1, "->");
-    return path;
+// A text as the module shows it: through the host's pidgin_make_pretty_arrows,
+// "->" as ⇨ and "<-" as ⇦ (the e2e scenario pretty-arrows holds the
+// stand-in's function, which does the same, to the host's).
+std::string shown(std::string text) {
+    for (const auto &[arrow, glyph] : {std::pair{"->", "\u21e8"}, std::pair{"<-", "\u21e6"}})
+        for (auto at = text.find(arrow); at != std::string::npos; at = text.find(arrow, at))
+            text.replace(at, 2, glyph);
+    return text;
+}
+
+// The catalogues of a text domain that gettext reads for a language, in the
+// order it asks them for a text: ll_CC@mod, ll@mod, ll_CC, ll.
+std::vector<std::map<std::string, std::string>> host_catalogues(const std::string &domain,
+                                                                const std::string &lang) {
+    std::string modifier, base = lang;
+    if (auto at = base.find('@'); at != std::string::npos) modifier = base.substr(at), base.erase(at);
+    std::string language = base.substr(0, base.find('_'));
+    std::vector<std::string> names{base + modifier, language + modifier, base, language};
+    std::vector<std::map<std::string, std::string>> found;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i; ++j) seen = seen || names[j] == names[i];
+        if (seen) continue;
+        auto entries = read_mo("/usr/share/locale/" + names[i] + "/LC_MESSAGES/" + domain + ".mo");
+        if (!entries.empty()) found.push_back(std::move(entries));
+    }
+    return found;
+}
+
+// What a host catalogue answers for a text: the first translation along
+// gettext's order, else the text itself, which the host then shows in English.
+std::string host_text(const std::vector<std::map<std::string, std::string>> &catalogues,
+                      const std::string &msgid) {
+    for (const auto &catalogue : catalogues)
+        if (auto it = catalogue.find(msgid); it != catalogue.end() && !it->second.empty()) return it->second;
+    return msgid;
+}
+
+// GTK+ lays a language out right to left when its own catalogue translates
+// "default:LTR" as "default:RTL".
+bool right_to_left(const std::string &lang) {
+    return host_text(host_catalogues("gtk20", lang), "default:LTR") == "default:RTL";
+}
+
+// The label a menu item of Pidgin's menu bar shows: the last part of its
+// translated path (GtkItemFactory's rule), without the access key, whether
+// marked in the text ("_Werkzeuge") or added after it as CJK catalogues do
+// ("工具(_T)").
+std::string menu_label(const std::vector<std::map<std::string, std::string>> &pidgin,
+                       const std::string &path) {
+    std::string label = host_text(pidgin, path);
+    if (auto slash = label.rfind('/'); slash != std::string::npos) label.erase(0, slash + 1);
+    label = std::regex_replace(label, std::regex("\\s*\\(_[^()]\\)\\s*$"), "");
+    std::string plain;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '_' && i + 1 < label.size() && label[i + 1] != '_') continue;
+        if (label[i] == '_') ++i;  // "__" is one underscore shown
+        plain += label[i];
+    }
+    gchar *stripped = g_strstrip(g_strdup(plain.c_str()));
+    std::string result = stripped;
+    g_free(stripped);
+    return result;
 }
 
 class Translation : public ::testing::TestWithParam<std::string> {
@@ -80,17 +150,23 @@ protected:
     std::map<std::string, std::string> catalogue_;
 };
 
+// Each "->" of a text stays an arrow between the same menu levels; in a
+// right-to-left language it is written "<-", so that every arrow points along
+// the reading direction, none the other way.
 TEST_P(Translation, KeepsMarkupArrowsAndFormat) {
+    const bool rtl = right_to_left(GetParam());
+    const std::string along = rtl ? "<-" : "->", against = rtl ? "->" : "<-";
     for (const auto &[msgid, msgstr] : catalogue_) {
         SCOPED_TRACE(GetParam() + ": \"" + msgid + "\" -> \"" + msgstr + '"');
         EXPECT_FALSE(msgstr.empty());
         EXPECT_TRUE(g_utf8_validate(msgstr.c_str(), -1, nullptr));
-        EXPECT_EQ(tags(msgstr), tags(msgid));
-        EXPECT_EQ(count(msgstr, "->"), count(msgid, "->"));
+        EXPECT_EQ(tags(shown(msgstr)), tags(shown(msgid)));
+        EXPECT_EQ(count(msgstr, along), count(msgid, "->"));
+        EXPECT_EQ(count(msgstr, against), 0);
         EXPECT_EQ(count(msgstr, "%s"), count(msgid, "%s"));
         EXPECT_EQ(count(msgstr, "\n"), count(msgid, "\n"));
-        if (parses_as_markup(msgid)) {
-            EXPECT_TRUE(parses_as_markup(msgstr));
+        if (parses_as_markup(shown(msgid))) {
+            EXPECT_TRUE(parses_as_markup(shown(msgstr)));
         }
     }
 }
@@ -103,23 +179,51 @@ TEST_P(Translation, TranslatesTheNameAndGivesReverseNoAccessKey) {
     EXPECT_EQ(count(msgstr("Reverse"), "_"), 0) << msgstr("Reverse");
 }
 
-// The hint names the host's window and menu items in the host's own words,
-// and the refresh path is the module's action in the host's Tools menu.
-TEST_P(Translation, NamesPidginsMenusInPidginsWords) {
-    std::map<std::string, std::string> pidgin =
-        read_mo("/usr/share/locale/" + GetParam() + "/LC_MESSAGES/pidgin.mo");
+// The hint names the host's window and menu items as the host shows them: the
+// Accounts window by its title, and each menu by the label Pidgin's menu bar
+// displays (the top-level "/_Tools", never the path "/Tools" it only looks items
+// up by), in English where Pidgin's catalogue has no translation. The refresh
+// path is the module's action in the host's Tools menu.
+TEST_P(Translation, NamesPidginsMenusAsPidginShowsThem) {
+    const auto pidgin = host_catalogues("pidgin", GetParam());
     ASSERT_FALSE(pidgin.empty()) << "Pidgin has no " << GetParam() << " catalogue";
-    ASSERT_TRUE(pidgin.count("Accounts") && pidgin.count("/Accounts/Manage Accounts") && pidgin.count("/Tools"));
+    const std::string arrow = right_to_left(GetParam()) ? "<-" : "->";
 
     std::vector<std::string> accounts = bold_runs(msgstr(ACCOUNTS_HINT));
     ASSERT_EQ(accounts.size(), 2u);
-    EXPECT_EQ(accounts[0], pidgin["Accounts"]);
-    EXPECT_EQ(accounts[1], as_arrows(pidgin["/Accounts/Manage Accounts"]));
+    EXPECT_EQ(accounts[0], host_text(pidgin, "Accounts"));
+    EXPECT_EQ(accounts[1],
+              menu_label(pidgin, "/_Accounts") + arrow + menu_label(pidgin, "/Accounts/Manage Accounts"));
 
     std::vector<std::string> refresh = bold_runs(msgstr(REFRESH_HINT));
     ASSERT_EQ(refresh.size(), 1u);
-    EXPECT_EQ(refresh[0], as_arrows(pidgin["/Tools"]) + "->" + msgstr("Orvane") + "->" +
-                              msgstr("Refresh Buddy List"));
+    EXPECT_EQ(refresh[0],
+              menu_label(pidgin, "/_Tools") + arrow + msgstr("Orvane") + arrow + msgstr("Refresh Buddy List"));
+}
+
+// What Pidgin's menu bar shows for an entry of its catalogue, in the shapes
+// its catalogues give: the access key inside the word or after it in
+// parentheses, the top level with or without its slash, a translation that
+// puts the key before a slash, none at all.
+TEST(MenuLabel, IsWhatTheMenuBarShows) {
+    const std::vector<std::map<std::string, std::string>> pidgin{{
+        {"/_Tools", "/_Werkzeuge"},
+        {"/_Accounts", "/\u5e10\u53f7(_A)"},
+        {"/_Buddies", "\u597d\u53cb (_B)"},
+        {"/_Help", "_H /\u1021\u1000\u1030"},
+        {"/Accounts/Manage Accounts", "/Konten/Konten __verwalten"},
+        {"/_Tools/Plugins", "/_Tools/Pl_ugins "},
+    }};
+    const std::pair<const char *, const char *> cases[] = {
+        {"/_Tools", "Werkzeuge"},
+        {"/_Accounts", "\u5e10\u53f7"},
+        {"/_Buddies", "\u597d\u53cb"},
+        {"/_Help", "\u1021\u1000\u1030"},
+        {"/Accounts/Manage Accounts", "Konten _verwalten"},
+        {"/_Tools/Plugins", "Plugins"},
+        {"/_Conversations", "Conversations"},
+    };
+    for (const auto &[path, label] : cases) EXPECT_EQ(menu_label(pidgin, path), label) << path;
 }
 
 // gettext itself finds the compiled file under the build's locale tree for
@@ -142,7 +246,13 @@ TEST_P(Translation, IsWhatGettextAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, Translation, ::testing::ValuesIn(languages()),
-                         [](const auto &info) { return info.param; });
+                         [](const auto &info) {
+                             // GoogleTest takes letters, digits and '_' in a name: ca@valencia -> ca_valencia.
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (!g_ascii_isalnum(c)) c = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace i18ntest

@@ -15,6 +15,8 @@
 
 #include "host.h"
 #include "mo_file.h"
+#include "node_menu.h"
+#include "prefs.h"
 #include "purple_env.h"
 #include "ui/labels.h"
 #include "test_locales.h"
@@ -60,14 +62,6 @@ std::string pretty(const std::string &text) {
     return result;
 }
 
-void free_action(PurpleMenuAction *action) {
-    if (!action) return;
-    for (GList *child = action->children; child; child = child->next)
-        free_action(static_cast<PurpleMenuAction *>(child->data));
-    g_list_free(action->children);
-    purple_menu_action_free(action);
-}
-
 class GermanModule : public testenv::ModuleTest {
 protected:
     void SetUp() override {
@@ -103,7 +97,7 @@ protected:
     // The panel as the host builds it, in a window of its own, with Account
     // as the first criterion so that an info button is there.
     GtkWidget *open_panel() {
-        purple_prefs_set_int("/plugins/gtk/orvane/sort1", orvane::CRITERION_ACCOUNT);
+        purple_prefs_set_int(orvane::PREF_SORT1, orvane::CRITERION_ACCOUNT);
         GtkWidget *frame = nullptr;
         window_ = testenv::show_panel(&frame);
         return frame;
@@ -165,7 +159,7 @@ TEST_F(GermanPanel, AccountHintIsGermanWithPrettyArrows) {
 }
 
 TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {
-    purple_prefs_set_int("/plugins/gtk/orvane/sort2", orvane::CRITERION_PRIORITY);
+    purple_prefs_set_int(orvane::PREF_SORT2, orvane::CRITERION_PRIORITY);
     PurpleAccount *account = testenv::add_account("de@test");
     PurpleContact *contact = testenv::add_contact(testenv::add_group("Freunde"), account, {"anna"});
     PurpleBlistNode *buddy = PURPLE_BLIST_NODE(testenv::first_buddy(contact));
@@ -185,8 +179,7 @@ TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {
             expected.push_back(de(std::string(level.label)));
         EXPECT_EQ(levels, expected);
     }
-    for (GList *entry = menu; entry; entry = entry->next) free_action(static_cast<PurpleMenuAction *>(entry->data));
-    g_list_free(menu);
+    node_menu::free_menu(menu);
 
     purple_blist_node_set_int(buddy, "orvane_method_priority", orvane::PRIORITY_VERY_HIGH);
     GString *text = g_string_new("");

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "host.h"
+#include "sort/criteria.h"
 #include "ui/settings_panel.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(FindCriterionRow, AnswersTheFirstRowCarryingTheValue) {
     // The panel's order: 0, 7, 1, 9, 3, 6, 5, 4, 8, 2.
     GtkTreeModel *model = model_of({0, 7, 1, 9, 3, 6, 5, 4, 8, 2});
     for (const Case &c : {Case{0, 0}, Case{7, 1}, Case{1, 2}, Case{9, 3}, Case{8, 8}, Case{2, 9}, Case{12, -1},
-                          Case{10, -1}, Case{-1, -1}, Case{G_MININT, -1}, Case{G_MAXINT, -1}}) {
+                          Case{orvane::CRITERION_COUNT, -1}, Case{-1, -1}, Case{G_MININT, -1}, Case{G_MAXINT, -1}}) {
         SCOPED_TRACE(c.value);
         GtkTreeIter iter;
         gboolean found = orvane::find_criterion_row(model, c.value, &iter);

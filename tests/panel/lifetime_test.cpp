@@ -18,8 +18,8 @@ TEST_F(PanelTest, PreferenceChangesAfterThePanelIsGoneTouchNoWidget) {
     Panel panel = open_panel();
     close_panel(panel);
     for (int row = 0; row < 3; ++row) {
-        purple_prefs_set_int(SORT_KEYS[row], row == 1 ? ACCOUNT : 0);
-        purple_prefs_set_bool(REVERSE_KEYS[row], TRUE);
+        purple_prefs_set_int(CRITERION_PREFS[row].criterion, row == 1 ? ACCOUNT : 0);
+        purple_prefs_set_bool(CRITERION_PREFS[row].reverse, TRUE);
     }
     EXPECT_EQ(standin::refresh_count(), 6);
     // The next panel follows the new values.
@@ -37,10 +37,10 @@ TEST_F(PanelTest, OlderPanelWorksOnAfterTheNewerOneIsDestroyed) {
         SCOPED_TRACE(row);
         clear_counts();
         choose(older.rows[row].combo, "Account");
-        EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[row]), ACCOUNT);
+        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), ACCOUNT);
         EXPECT_EQ(standin::refresh_count(), 1);
         gtk_button_clicked(GTK_BUTTON(older.rows[row].check));
-        EXPECT_TRUE(purple_prefs_get_bool(REVERSE_KEYS[row]));
+        EXPECT_TRUE(purple_prefs_get_bool(CRITERION_PREFS[row].reverse));
     }
     // Only the panel built last has its buttons updated, and that one is gone.
     EXPECT_EQ(info_visible(older), (Shown{false, false, false}));
@@ -96,7 +96,7 @@ TEST_F(PanelTest, DestroyedButtonsOfTheLivePanelAreSkipped) {
     choose(panel.rows[2].combo, "Name");
     choose(panel.rows[0].combo, "Account");
     EXPECT_TRUE(visible(buttons[0]));
-    EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[2]), 1);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[2].criterion), 1);
 }
 
 // The three combo boxes hold the panel's model; nothing else does, so it
@@ -131,8 +131,8 @@ TEST_F(PanelTest, UnloadWithPanelAndHintOpen) {
     close_panel(panel);
     EXPECT_EQ(pref_writes(), 0);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[row]), (std::array<int, 3>{ACCOUNT, 9, 0})[row]);
-        EXPECT_EQ(purple_prefs_get_bool(REVERSE_KEYS[row]), row != 1);
+        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), (std::array<int, 3>{ACCOUNT, 9, 0})[row]);
+        EXPECT_EQ(purple_prefs_get_bool(CRITERION_PREFS[row].reverse), row != 1);
     }
 
     ASSERT_NE(testenv::load_module(), nullptr);

@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "pidgin_standin.h"
-#include "tree_helpers.h"
 
 namespace paneltest {
 namespace {
+
+using widget_helpers::table_cell;
 
 // Where GTK+ and its libraries report misuse; nullptr is the default domain.
 constexpr const char *WATCHED_DOMAINS[] = {"Gtk", "Gdk", "GLib", "GLib-GObject", "Pango",
@@ -17,19 +18,6 @@ constexpr const char *WATCHED_DOMAINS[] = {"Gtk", "Gdk", "GLib", "GLib-GObject",
 
 void warning_cb(const char *domain, GLogLevelFlags, const char *message, gpointer) {
     ADD_FAILURE() << (domain ? domain : "(default domain)") << ": " << message;
-}
-
-GtkWidget *table_child_at(GtkWidget *table, guint left, guint top) {
-    GtkWidget *found = nullptr;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(table));
-    for (GList *entry = children; entry; entry = entry->next) {
-        guint child_left = 0, child_top = 0;
-        gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(entry->data), "left-attach",
-                                &child_left, "top-attach", &child_top, nullptr);
-        if (child_left == left && child_top == top) found = GTK_WIDGET(entry->data);
-    }
-    g_list_free(children);
-    return found;
 }
 
 std::vector<std::string> recorded_calls;
@@ -81,8 +69,8 @@ void PanelTest::SetUp() {
             warning_cb, nullptr));
     ModuleTest::SetUp();
     for (int row = 0; row < 3; ++row) {
-        purple_prefs_connect_callback(this, SORT_KEYS[row], pref_written_cb, this);
-        purple_prefs_connect_callback(this, REVERSE_KEYS[row], pref_written_cb, this);
+        purple_prefs_connect_callback(this, CRITERION_PREFS[row].criterion, pref_written_cb, this);
+        purple_prefs_connect_callback(this, CRITERION_PREFS[row].reverse, pref_written_cb, this);
     }
     clear_counts();
 }
@@ -152,8 +140,8 @@ Panel PanelTest::open_panel() {
     }
     for (guint row = 0; row < 3; ++row) {
         guint top = 2 * row;
-        panel.rows[row] = {table_child_at(panel.table, 0, top), table_child_at(panel.table, 1, top),
-                           table_child_at(panel.table, 1, top + 1), table_child_at(panel.table, 2, top)};
+        panel.rows[row] = {table_cell(panel.table, 0, top), table_cell(panel.table, 1, top),
+                           table_cell(panel.table, 1, top + 1), table_cell(panel.table, 2, top)};
     }
     return panel;
 }
@@ -166,14 +154,10 @@ void PanelTest::close_panel(Panel &panel) {
 
 void PanelTest::store_prefs(std::array<int, 3> sorts, std::array<gboolean, 3> reverses) {
     for (int row = 0; row < 3; ++row) {
-        purple_prefs_set_int(SORT_KEYS[row], sorts[row]);
-        purple_prefs_set_bool(REVERSE_KEYS[row], reverses[row]);
+        purple_prefs_set_int(CRITERION_PREFS[row].criterion, sorts[row]);
+        purple_prefs_set_bool(CRITERION_PREFS[row].reverse, reverses[row]);
     }
     clear_counts();
-}
-
-void drain_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 int active_value(GtkWidget *combo) {
@@ -182,16 +166,6 @@ int active_value(GtkWidget *combo) {
     int value = -1;
     gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 1, &value, -1);
     return value;
-}
-
-std::string active_label(GtkWidget *combo) {
-    GtkTreeIter iter;
-    if (!gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "";
-    gchar *label = nullptr;
-    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
-    std::string text = label ? label : "";
-    g_free(label);
-    return text;
 }
 
 void choose(GtkWidget *combo, const char *label) {

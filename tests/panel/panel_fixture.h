@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "host.h"
+#include "prefs.h"
 #include "purple_env.h"
+#include "tree_helpers.h"
+#include "widget_helpers.h"
 
 namespace paneltest {
 
@@ -33,11 +36,7 @@ struct Panel {
 };
 
 // The six preference keys, criterion then reverse, row by row.
-inline constexpr const char *SORT_KEYS[3] = {"/plugins/gtk/orvane/sort1", "/plugins/gtk/orvane/sort2",
-                                             "/plugins/gtk/orvane/sort3"};
-inline constexpr const char *REVERSE_KEYS[3] = {"/plugins/gtk/orvane/sort1_reverse",
-                                                "/plugins/gtk/orvane/sort2_reverse",
-                                                "/plugins/gtk/orvane/sort3_reverse"};
+using orvane::CRITERION_PREFS;
 
 // A loaded module, a display, and every GTK+/GLib warning or critical
 // counted as a failure. Windows and hint dialogs left open are destroyed at
@@ -110,12 +109,13 @@ public:
     const std::vector<std::string> &calls() const;
 };
 
-// Lets GTK+ finish what it queued (size requests, redraws); no waiting.
-void drain_events();
+// Shared with the other suites, from tests/support: GTK+ finishing what it
+// queued, and the label of a combo box's active row ("" without one).
+using widget_helpers::drain_events;
+using tree_helpers::active_label;
 
-// The value and label of a combo box's active row; -1 and "" without one.
+// The value of a combo box's active row; -1 without one.
 int active_value(GtkWidget *combo);
-std::string active_label(GtkWidget *combo);
 // The user choosing the row with this label, as a click in the popup does.
 void choose(GtkWidget *combo, const char *label);
 

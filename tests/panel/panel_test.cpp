@@ -199,12 +199,13 @@ TEST_F(PanelTest, EveryComboBoxListsTheCriteriaInPanelOrderFromOneModel) {
 TEST_F(PanelTest, WriteRecorderSeesWritesOfTheStoredValue) {
     store_prefs({3, 0, 0});
     WriteRecorder recorder;
-    purple_prefs_set_int(SORT_KEYS[0], 3);
-    purple_prefs_set_bool(REVERSE_KEYS[1], FALSE);
-    purple_prefs_set_int(SORT_KEYS[2], 5);
-    EXPECT_EQ(recorder.calls(), (std::vector<std::string>{SORT_KEYS[0], REVERSE_KEYS[1], SORT_KEYS[2]}));
-    EXPECT_EQ(written_keys(), std::vector<std::string>{SORT_KEYS[2]});
-    EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[2]), 5);
+    purple_prefs_set_int(orvane::PREF_SORT1, 3);
+    purple_prefs_set_bool(orvane::PREF_SORT2_REVERSE, FALSE);
+    purple_prefs_set_int(orvane::PREF_SORT3, 5);
+    EXPECT_EQ(recorder.calls(),
+              (std::vector<std::string>{orvane::PREF_SORT1, orvane::PREF_SORT2_REVERSE, orvane::PREF_SORT3}));
+    EXPECT_EQ(written_keys(), std::vector<std::string>{orvane::PREF_SORT3});
+    EXPECT_EQ(purple_prefs_get_int(orvane::PREF_SORT3), 5);
     EXPECT_EQ(standin::refresh_count(), 1);
 }
 
@@ -253,8 +254,8 @@ TEST_F(PanelTest, ShowsTheStoredPreferencesAndWritesNothing) {
         EXPECT_EQ(pref_writes(), 0);
         EXPECT_EQ(standin::refresh_count(), 0);
         for (int row = 0; row < 3; ++row) {
-            EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[row]), c.sorts[row]);
-            EXPECT_EQ(purple_prefs_get_bool(REVERSE_KEYS[row]), c.reverses[row]);
+            EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), c.sorts[row]);
+            EXPECT_EQ(purple_prefs_get_bool(CRITERION_PREFS[row].reverse), c.reverses[row]);
         }
         close_panel(panel);
     }
@@ -275,8 +276,8 @@ TEST_F(PanelTest, ChoosingACriterionWritesItsValueAndTogglesOnlyItsButton) {
                 SCOPED_TRACE(choice.label);
                 clear_counts();
                 choose(panel.rows[row].combo, choice.label);
-                EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[row]), choice.value);
-                EXPECT_EQ(written_keys(), std::vector<std::string>{SORT_KEYS[row]});
+                EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), choice.value);
+                EXPECT_EQ(written_keys(), std::vector<std::string>{CRITERION_PREFS[row].criterion});
                 EXPECT_EQ(standin::refresh_count(), 1);
                 for (int other = 0; other < 3; ++other) {
                     int expected = other == row ? choice.value : background;
@@ -292,7 +293,7 @@ TEST_F(PanelTest, OutOfRangeValueIsReplacedByTheUsersChoice) {
     store_prefs({0, 12, 0});
     Panel panel = open_panel();
     choose(panel.rows[1].combo, "Protocol");
-    EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[1]), 4);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[1].criterion), 4);
     EXPECT_EQ(pref_writes(), 1);
     EXPECT_EQ(active_label(panel.rows[1].combo), "Protocol");
 }
@@ -304,7 +305,7 @@ TEST_F(PanelTest, ChangeWithoutActiveRowWritesNothing) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(panel.rows[0].combo), -1);
     drain_events();
     EXPECT_EQ(active_value(panel.rows[0].combo), -1);
-    EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[0]), ACCOUNT);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[0].criterion), ACCOUNT);
     EXPECT_EQ(pref_writes(), 0);
     EXPECT_EQ(standin::refresh_count(), 0);
     EXPECT_EQ(info_visible(panel), (std::array<bool, 3>{true, true, false}));
@@ -324,14 +325,14 @@ TEST_F(PanelTest, ReverseWritesTheButtonsStateAndResortsEachTime) {
             for (gboolean expected : std::array<gboolean, 3>{!stored, stored, !stored}) {
                 int refreshes = standin::refresh_count();
                 gtk_button_clicked(GTK_BUTTON(panel.rows[row].check));
-                EXPECT_EQ(purple_prefs_get_bool(REVERSE_KEYS[row]), expected);
+                EXPECT_EQ(purple_prefs_get_bool(CRITERION_PREFS[row].reverse), expected);
                 EXPECT_EQ(standin::refresh_count(), refreshes + 1);
             }
-            EXPECT_EQ(written_keys(), std::vector<std::string>(3, REVERSE_KEYS[row]));
+            EXPECT_EQ(written_keys(), std::vector<std::string>(3, CRITERION_PREFS[row].reverse));
             for (int other = 0; other < 3; ++other) {
-                EXPECT_EQ(purple_prefs_get_int(SORT_KEYS[other]), sorts[other]);
+                EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[other].criterion), sorts[other]);
                 if (other != row) {
-                    EXPECT_FALSE(purple_prefs_get_bool(REVERSE_KEYS[other]));
+                    EXPECT_FALSE(purple_prefs_get_bool(CRITERION_PREFS[other].reverse));
                 }
             }
             // Reverse has nothing to do with the info buttons.

@@ -12,26 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "node_menu.h"
 #include "pidgin_standin.h"
+#include "prefs.h"
 #include "purple_env.h"
 
 namespace {
 
 constexpr char SETTING[] = "orvane_method_priority";
-constexpr char SORT1[] = "/plugins/gtk/orvane/sort1";
-constexpr char SORT2[] = "/plugins/gtk/orvane/sort2";
-constexpr char SORT3[] = "/plugins/gtk/orvane/sort3";
 constexpr int PRIORITY = 5;  // the Priority criterion
 constexpr char LINE[] = "\n<b>Priority</b>: ";
-
-// Frees an action and its submenu as the host does once the menu is built.
-void free_action(PurpleMenuAction *action) {
-    if (!action) return;  // a separator
-    for (GList *child = action->children; child; child = child->next)
-        free_action(static_cast<PurpleMenuAction *>(child->data));
-    g_list_free(action->children);
-    purple_menu_action_free(action);
-}
 
 // A node's extended menu as the host receives it; freed with the object.
 class Menu {
@@ -39,11 +29,7 @@ public:
     explicit Menu(PurpleBlistNode *node) : actions_(purple_blist_node_get_extended_menu(node)) {}
     Menu(const Menu &) = delete;
     Menu &operator=(const Menu &) = delete;
-    ~Menu() {
-        for (GList *entry = actions_; entry; entry = entry->next)
-            free_action(static_cast<PurpleMenuAction *>(entry->data));
-        g_list_free(actions_);
-    }
+    ~Menu() { node_menu::free_menu(actions_); }
 
     // The top-level labels in order, "-" for a separator.
     std::vector<std::string> labels() const {
@@ -136,9 +122,9 @@ void store(PurpleBlistNode *node, std::optional<int> level) {
 int stored(PurpleBlistNode *node) { return purple_blist_node_get_int(node, SETTING); }
 
 void set_criteria(int first, int second, int last) {
-    purple_prefs_set_int(SORT1, first);
-    purple_prefs_set_int(SORT2, second);
-    purple_prefs_set_int(SORT3, last);
+    purple_prefs_set_int(orvane::PREF_SORT1, first);
+    purple_prefs_set_int(orvane::PREF_SORT2, second);
+    purple_prefs_set_int(orvane::PREF_SORT3, last);
 }
 
 enum class Kind { CONTACT, BUDDY, CHAT };
@@ -198,9 +184,8 @@ TEST_F(PriorityTest, OfferedOnlyWhilePriorityIsACriterion) {
     };
     for (const Case &c : cases) {
         set_criteria(c.first, c.second, c.last);
-        for (const char *key : {"/plugins/gtk/orvane/sort1_reverse", "/plugins/gtk/orvane/sort2_reverse",
-                                "/plugins/gtk/orvane/sort3_reverse"})
-            purple_prefs_set_bool(key, c.reversed);
+        for (const orvane::CriterionPrefs &row : orvane::CRITERION_PREFS)
+            purple_prefs_set_bool(row.reverse, c.reversed);
         for (Kind kind : ALL_KINDS) {
             SCOPED_TRACE(testing::Message() << name_of(kind) << " with criteria " << c.first << ','
                                             << c.second << ',' << c.last);

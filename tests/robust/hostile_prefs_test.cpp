@@ -24,6 +24,8 @@
 #include "prefs.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "tree_helpers.h"
+#include "widget_helpers.h"
 
 #if !defined(ORVANE_HOSTILE_PROFILE) || !defined(ORVANE_HOSTILE_SUITE)
 #error "ORVANE_HOSTILE_PROFILE names the seeded profile, ORVANE_HOSTILE_SUITE its tests"
@@ -121,22 +123,9 @@ void expect_keys_as_stored(const char *when) {
 
 // --- the panel, built the way the host builds it ---
 
-void drain_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-GtkWidget *table_child(GtkWidget *table, guint left, guint top) {
-    GtkWidget *found = nullptr;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(table));
-    for (GList *entry = children; entry; entry = entry->next) {
-        guint child_left = 0, child_top = 0;
-        gtk_container_child_get(GTK_CONTAINER(table), GTK_WIDGET(entry->data), "left-attach", &child_left,
-                                "top-attach", &child_top, nullptr);
-        if (child_left == left && child_top == top) found = GTK_WIDGET(entry->data);
-    }
-    g_list_free(children);
-    return found;
-}
+using tree_helpers::active_label;
+using widget_helpers::drain_events;
+using widget_helpers::table_cell;
 
 GtkWidget *find_table(GtkWidget *widget) {
     if (GTK_IS_TABLE(widget)) return widget;
@@ -148,16 +137,6 @@ GtkWidget *find_table(GtkWidget *widget) {
     return found;
 }
 
-std::string active_label(GtkWidget *combo) {
-    GtkTreeIter iter;
-    if (!GTK_IS_COMBO_BOX(combo) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "";
-    gchar *label = nullptr;
-    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
-    std::string text = label ? label : "";
-    g_free(label);
-    return text;
-}
-
 std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
     std::array<PanelRow, 3> rows{};
     GtkWidget *table = find_table(frame);
@@ -166,8 +145,8 @@ std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
         return rows;
     }
     for (guint row = 0; row < 3; ++row) {
-        GtkWidget *check = table_child(table, 1, 2 * row + 1);
-        rows[row] = {active_label(table_child(table, 1, 2 * row)),
+        GtkWidget *check = table_cell(table, 1, 2 * row + 1);
+        rows[row] = {active_label(table_cell(table, 1, 2 * row)),
                      GTK_IS_TOGGLE_BUTTON(check) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check))};
     }
     return rows;
@@ -256,7 +235,7 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
     drain_events();
     GtkWidget *table = find_table(frame);
     ASSERT_NE(table, nullptr);
-    GtkWidget *first = table_child(table, 1, 0), *first_reverse = table_child(table, 1, 1);
+    GtkWidget *first = table_cell(table, 1, 0), *first_reverse = table_cell(table, 1, 1);
 
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(first));
     GtkTreeIter iter;

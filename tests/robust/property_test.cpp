@@ -101,7 +101,8 @@ constexpr const char *INVALID_TEXTS[] = {
 constexpr int STORED_PRIORITIES[] = {0, 1, 2, 3, 4, 5, 3, 5, 1, -1, 6, 7, 100, INT_MIN, INT_MAX};
 // Criterion values: mostly the criteria, but also what a hand-edited
 // profile may hold.
-constexpr int CRITERIA[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 5, 6, 8, 9, -1, 10, 12, 1000, INT_MIN, INT_MAX};
+constexpr int CRITERIA[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 5, 6, 8, 9,
+                            -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
 // Reverse flags as stored booleans: libpurple keeps whatever integer it is
 // given.
 constexpr gboolean REVERSES[] = {FALSE, TRUE, FALSE, TRUE, 2, -1};

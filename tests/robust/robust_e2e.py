@@ -1,13 +1,13 @@
-#!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-"""Robustness scenarios of Orvane in the real Pidgin, through the end-to-end
-runner (tests/e2e/run_e2e.py: its profile, its driver module, its report):
-hand-edited profiles, and a valgrind memcheck run of the module.
+"""Robustness scenarios of Orvane in the real Pidgin, a scenario module of
+the end-to-end runner (tests/e2e/run_e2e.py: its harness, its driver
+module, its report): hand-edited profiles, and a valgrind memcheck run of
+the module.
 
-    robust_e2e.py --list
-    robust_e2e.py --module orvane.so --driver orvane-e2e-driver.so \
-                  --protocols DIR [--keep] SCENARIO...
+    run_e2e.py --suite tests/robust/robust_e2e.py --list
+    run_e2e.py --suite tests/robust/robust_e2e.py --module orvane.so \
+               --driver orvane-e2e-driver.so --protocols DIR [--keep] SCENARIO...
 
 The memcheck scenarios run Pidgin under valgrind (MEMCHECK_LOG names a file
 to copy valgrind's log to) and fail on an invalid read or write with a frame
@@ -17,48 +17,13 @@ allocated.
 
 import os
 import re
-import sys
 import xml.etree.ElementTree as ElementTree
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import run_e2e as e2e  # noqa: E402
+from orvane_e2e import (CRITERION_COUNT, LAST_NAME, NAME, OLD_METHOD, ORVANE, PIDGIN, PRIORITY, SORT_TYPE, Checks,
+                        Raw, Suite, pref, reverse_key, rows, set_criteria, sort_key, values)
+from world import CRITERIA
 
-from run_e2e import (CRITERIA, LAST_NAME, NAME, OLD_METHOD, ORVANE, PRIORITY, SORT_TYPE,  # noqa: E402
-                     Checks, pref, rows, values)
-
-SCENARIOS = {}
-
-
-def scenario(function):
-    SCENARIOS[function.__name__.replace("_", "-")] = function
-    return function
-
-
-# --- hand-edited profiles ---
-
-class Raw:
-    """A preference written with a type and a text of our choosing, such as
-    a boolean holding 5."""
-
-    def __init__(self, kind, text):
-        self.kind, self.text = kind, text
-
-    def marker(self):
-        return f"@raw:{self.kind}:{self.text}@"
-
-
-_plain_prefs_xml = e2e.prefs_xml
-
-
-def prefs_xml(prefs):
-    """The runner's prefs.xml, with Raw values written as they are."""
-    plain = {path: value.marker() if isinstance(value, Raw) else value for path, value in prefs.items()}
-    return re.sub(r"""type='string' value=(['"])@raw:(\w+):([^@]*)@\1""", r"type='\2' value='\3'",
-                  _plain_prefs_xml(plain))
-
-
-e2e.prefs_xml = prefs_xml
+SUITE = Suite()
 
 
 def saved_prefs(path):
@@ -75,12 +40,7 @@ def saved_prefs(path):
     return found
 
 
-def last_profile(run):
-    return os.path.join(run.work, f"run{run.count}", "profile")
-
-
-MODULE_KEYS = [f"{ORVANE}/{key}" for key in
-               ("sort1", "sort1_reverse", "sort2", "sort2_reverse", "sort3", "sort3_reverse")]
+MODULE_KEYS = [key for row in (1, 2, 3) for key in (sort_key(row), reverse_key(row))]
 
 
 def hostile(run, stored, reported, panel, order, saved):
@@ -110,47 +70,47 @@ def hostile(run, stored, reported, panel, order, saved):
     check.equal("a refresh", rows(report, "refreshed"), order)
     check.equal("sort_type after unload", pref(report, SORT_TYPE, 1), "none")
     check.equal("every row after unload", sorted(rows(report, "unloaded")), sorted(order))
-    on_disk = saved_prefs(os.path.join(last_profile(run), "prefs.xml"))
+    on_disk = saved_prefs(os.path.join(report.profile, "prefs.xml"))
     for key, expected in saved.items():
         check.equal(f"{key} as Pidgin saved it", on_disk.get(key), expected)
     check.done()
 
 
-@scenario
+@SUITE.scenario
 def hostile_wrong_types(run):
     """Every key of the module with a wrong type, except Second (Last Name);
     the stored host method is not registered."""
     hostile(run,
-            stored={f"{ORVANE}/sort1": "five", f"{ORVANE}/sort1_reverse": 7, f"{ORVANE}/sort2": LAST_NAME,
-                    f"{ORVANE}/sort2_reverse": "yes", f"{ORVANE}/sort3": True, f"{ORVANE}/sort3_reverse": True,
+            stored={sort_key(1): "five", reverse_key(1): 7, sort_key(2): LAST_NAME,
+                    reverse_key(2): "yes", sort_key(3): True, reverse_key(3): True,
                     OLD_METHOD: 3, f"{ORVANE}/sort4": PRIORITY, SORT_TYPE: "no-such-method"},
-            reported={f"{ORVANE}/sort1": "five", f"{ORVANE}/sort1_reverse": "7", f"{ORVANE}/sort2": str(LAST_NAME),
-                      f"{ORVANE}/sort2_reverse": "yes", f"{ORVANE}/sort3": "true",
-                      f"{ORVANE}/sort3_reverse": "true", OLD_METHOD: "3", f"{ORVANE}/sort4": str(PRIORITY)},
+            reported={sort_key(1): "five", reverse_key(1): "7", sort_key(2): str(LAST_NAME),
+                      reverse_key(2): "yes", sort_key(3): "true",
+                      reverse_key(3): "true", OLD_METHOD: "3", f"{ORVANE}/sort4": str(PRIORITY)},
             panel=[["0", "(Nothing)", "-", "-"], ["1", "Last Name", "-", "-"], ["2", "(Nothing)", "reverse", "-"]],
             order=CRITERIA[1][1],
-            saved={f"{ORVANE}/sort1": ("string", "five"), f"{ORVANE}/sort1_reverse": ("int", "7"),
-                   f"{ORVANE}/sort2": ("int", str(LAST_NAME)), f"{ORVANE}/sort2_reverse": ("string", "yes"),
-                   f"{ORVANE}/sort3": ("bool", "1"), f"{ORVANE}/sort3_reverse": ("bool", "1"),
+            saved={sort_key(1): ("string", "five"), reverse_key(1): ("int", "7"),
+                   sort_key(2): ("int", str(LAST_NAME)), reverse_key(2): ("string", "yes"),
+                   sort_key(3): ("bool", "1"), reverse_key(3): ("bool", "1"),
                    OLD_METHOD: ("int", "3"), f"{ORVANE}/sort4": ("int", str(PRIORITY))})
 
 
-@scenario
+@SUITE.scenario
 def hostile_out_of_range(run):
     """The right types with values the module never writes: criteria outside
     0 to 9, booleans of 5 and -1; the stored methods name the module in
     other letter case."""
     hostile(run,
-            stored={f"{ORVANE}/sort1": -7, f"{ORVANE}/sort1_reverse": Raw("bool", "5"),
-                    f"{ORVANE}/sort2": 2147483647, f"{ORVANE}/sort2_reverse": False, f"{ORVANE}/sort3": NAME,
-                    f"{ORVANE}/sort3_reverse": Raw("bool", "-1"), OLD_METHOD: "ORVANE", SORT_TYPE: "Orvane"},
-            reported={f"{ORVANE}/sort1": "-7", f"{ORVANE}/sort1_reverse": "true", f"{ORVANE}/sort2": "2147483647",
-                      f"{ORVANE}/sort2_reverse": "false", f"{ORVANE}/sort3": str(NAME),
-                      f"{ORVANE}/sort3_reverse": "true", OLD_METHOD: "ORVANE"},
+            stored={sort_key(1): -7, reverse_key(1): Raw("bool", "5"),
+                    sort_key(2): 2147483647, reverse_key(2): False, sort_key(3): NAME,
+                    reverse_key(3): Raw("bool", "-1"), OLD_METHOD: "ORVANE", SORT_TYPE: "Orvane"},
+            reported={sort_key(1): "-7", reverse_key(1): "true", sort_key(2): "2147483647",
+                      reverse_key(2): "false", sort_key(3): str(NAME),
+                      reverse_key(3): "true", OLD_METHOD: "ORVANE"},
             panel=[["0", "-", "reverse", "-"], ["1", "-", "-", "-"], ["2", "Name", "reverse", "-"]],
             order=CRITERIA[0][2],
-            saved={f"{ORVANE}/sort1": ("int", "-7"), f"{ORVANE}/sort1_reverse": ("bool", "5"),
-                   f"{ORVANE}/sort2": ("int", "2147483647"), f"{ORVANE}/sort3_reverse": ("bool", "-1"),
+            saved={sort_key(1): ("int", "-7"), reverse_key(1): ("bool", "5"),
+                   sort_key(2): ("int", "2147483647"), reverse_key(3): ("bool", "-1"),
                    OLD_METHOD: ("string", "ORVANE")})
 
 
@@ -211,19 +171,15 @@ def memcheck(run, script, name):
     log_path = os.path.join(run.work, f"{name}.valgrind.log")
     wrapper = os.path.join(run.work, "pidgin-under-valgrind")
     with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec " + " ".join(VALGRIND) + f" --log-file={log_path} {e2e.PIDGIN} \"$@\"\n")
+        f.write("#!/bin/sh\nexec " + " ".join(VALGRIND) + f" --log-file={log_path} {PIDGIN} \"$@\"\n")
     os.chmod(wrapper, 0o755)
-    saved = e2e.PIDGIN, e2e.RUN_TIMEOUT, dict(os.environ)
-    e2e.PIDGIN, e2e.RUN_TIMEOUT = wrapper, MEMCHECK_TIMEOUT
-    # Modules stay mapped to the end, so that their frames have names;
-    # GLib hands out plain malloc blocks that valgrind can follow.
-    os.environ.update(PURPLE_LEAKCHECK_HELP="1", G_SLICE="always-malloc", G_DEBUG="gc-friendly")
     try:
-        report = run.pidgin(dict(run.prefs(), **{SORT_TYPE: "alphabetical"}), script)
+        # Modules stay mapped to the end, so that their frames have names;
+        # GLib hands out plain malloc blocks that valgrind can follow.
+        report = run.pidgin(dict(run.prefs(), **{SORT_TYPE: "alphabetical"}), script, executable=wrapper,
+                            timeout=MEMCHECK_TIMEOUT,
+                            env={"PURPLE_LEAKCHECK_HELP": "1", "G_SLICE": "always-malloc", "G_DEBUG": "gc-friendly"})
     finally:
-        e2e.PIDGIN, e2e.RUN_TIMEOUT = saved[0], saved[1]
-        os.environ.clear()
-        os.environ.update(saved[2])
         if os.environ.get("MEMCHECK_LOG") and os.path.exists(log_path):
             with open(log_path, errors="replace") as src, open(os.environ["MEMCHECK_LOG"], "w") as dst:
                 dst.write(src.read())
@@ -238,9 +194,9 @@ def memcheck(run, script, name):
 
 def every_criterion():
     script = []
-    for criterion in range(10):
+    for criterion in range(CRITERION_COUNT):
         for reverse in (False, True):
-            script += e2e.set_criteria(criterion, reverse, NAME, not reverse, LAST_NAME) + [
+            script += set_criteria(criterion, reverse, NAME, not reverse, LAST_NAME) + [
                 f"rows c{criterion}r{int(reverse)}"]
     return script
 
@@ -255,7 +211,7 @@ def panel_and_menus(times):
     return script
 
 
-@scenario
+@SUITE.scenario
 def memcheck_small(run):
     """Start-up, every criterion once, the panel and the submenu once, five
     load/unload cycles, under valgrind."""
@@ -263,7 +219,7 @@ def memcheck_small(run):
              ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
 
 
-@scenario
+@SUITE.scenario
 def memcheck_full(run):
     """Start-up, refreshes with every criterion and its reversal, the panel
     built and destroyed and the submenu built and freed five times each,
@@ -271,12 +227,3 @@ def memcheck_full(run):
     memcheck(run, ["rows start"] + every_criterion() + ["refresh"] + panel_and_menus(5) +
              ["cycles 50", "action 'Refresh Buddy List'", "rows cycled"] + every_criterion()[:12] +
              ["unload", "load", "unload"], "full")
-
-
-def main():
-    e2e.SCENARIOS = SCENARIOS
-    return e2e.main()
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -369,7 +369,7 @@ TEST_F(ComparatorTest, Account) {
 }
 
 TEST_F(ComparatorTest, NoCriterion) {
-    for (int criterion : {0, 10, -1, INT_MIN, INT_MAX}) {
+    for (int criterion : {0, CRITERION_COUNT, -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(criterion);
         check(criterion, {
             {"amy", "ben", 0},

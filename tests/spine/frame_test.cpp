@@ -221,12 +221,12 @@ using ModuleTest = testenv::ModuleTest;
 // The first case this suite had: load, a criterion chosen, the list sorted.
 TEST_F(ModuleTest, LoadMakesOrvaneActive) {
     EXPECT_EQ(standin::active_method(), "orvane");
-    EXPECT_STREQ(purple_prefs_get_string("/plugins/gtk/orvane/old_sort_method"), "alphabetical");
+    EXPECT_STREQ(purple_prefs_get_string(PREF_OLD_SORT_METHOD), "alphabetical");
     PurpleAccount *account = testenv::add_account("me@a", 'a');
     PurpleGroup *group = testenv::add_group("Friends");
     PurpleContact *c1 = testenv::add_contact(group, account, {"zed"});
     PurpleContact *c2 = testenv::add_contact(group, account, {"amy"});
-    purple_prefs_set_int("/plugins/gtk/orvane/sort1", 1);
+    purple_prefs_set_int(PREF_SORT1, 1);
     EXPECT_EQ(standin::refresh_count(), 1);
     EXPECT_STREQ(purple_contact_get_alias(c1), "zed");
     EXPECT_LT(orvane::compare_nodes(1, FALSE, PURPLE_BLIST_NODE(c2), PURPLE_BLIST_NODE(c1)), 0);

@@ -11,14 +11,13 @@
 #include "prefs.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "widget_helpers.h"
 
 namespace {
 
 using namespace orvane;
 
-void drain() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
+using widget_helpers::drain_events;
 
 class PreorderViewTest : public testenv::ModuleTest {
 protected:
@@ -45,7 +44,7 @@ protected:
         gtk_window_set_default_size(GTK_WINDOW(window_), 200, 240);
         gtk_widget_show_all(window_);
         gtk_tree_view_expand_all(view_);
-        drain();
+        drain_events();
     }
     void TearDown() override {
         if (window_) gtk_widget_destroy(window_);
@@ -95,12 +94,12 @@ TEST_F(PreorderViewTest, ExpandedSelectedAndScrolledRowsSurviveAReSortThatMovesE
     gtk_tree_selection_select_path(gtk_tree_view_get_selection(view_), path);
     gtk_tree_path_free(path);
     gtk_adjustment_set_value(scroll(), 300);
-    drain();
+    drain_events();
     const double scrolled = gtk_adjustment_get_value(scroll());
     ASSERT_GT(scrolled, 0);
 
     purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE);
-    drain();
+    drain_events();
 
     EXPECT_TRUE(expanded(open));
     GtkTreeIter contact_row, buddy_row;

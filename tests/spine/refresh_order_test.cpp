@@ -182,7 +182,7 @@ TEST_F(RefreshOrderTest, KnownOrders) {
 }
 
 TEST_F(RefreshOrderTest, EveryCriterionFirstBothWays) {
-    for (int criterion = 0; criterion <= 10; ++criterion)
+    for (int criterion = 0; criterion <= CRITERION_COUNT; ++criterion)
         for (bool reversed : {false, true}) {
             Order order{{criterion, CRITERION_NAME, CRITERION_STATUS}, {reversed, false, true}};
             SCOPED_TRACE(testing::PrintToString(order));
@@ -193,7 +193,7 @@ TEST_F(RefreshOrderTest, EveryCriterionFirstBothWays) {
 
 TEST_F(RefreshOrderTest, DrawnOrders) {
     std::mt19937 draw(20240101);
-    std::uniform_int_distribution<int> criterion(-1, 10);
+    std::uniform_int_distribution<int> criterion(-1, CRITERION_COUNT);
     std::bernoulli_distribution reversed(0.5);
     for (int round = 0; round < 60; ++round) {
         Order order{{criterion(draw), criterion(draw), criterion(draw)},

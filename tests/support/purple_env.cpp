@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pidgin_standin.h"
+#include "prefs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -274,15 +275,12 @@ void clear_world() {
         purple_accounts_delete(account);
     }
     standin::clear_store();
-    for (const char *key : {"/plugins/gtk/orvane/sort1", "/plugins/gtk/orvane/sort2",
-                            "/plugins/gtk/orvane/sort3"})
-        if (purple_prefs_exists(key)) purple_prefs_set_int(key, 0);
-    for (const char *key : {"/plugins/gtk/orvane/sort1_reverse", "/plugins/gtk/orvane/sort2_reverse",
-                            "/plugins/gtk/orvane/sort3_reverse"})
-        if (purple_prefs_exists(key)) purple_prefs_set_bool(key, FALSE);
-    if (purple_prefs_exists("/plugins/gtk/orvane/old_sort_method"))
-        purple_prefs_set_string("/plugins/gtk/orvane/old_sort_method", "");
-    purple_prefs_set_string("/pidgin/blist/sort_type", "alphabetical");
+    for (const orvane::CriterionPrefs &row : orvane::CRITERION_PREFS)
+        if (purple_prefs_exists(row.criterion)) purple_prefs_set_int(row.criterion, 0);
+    for (const orvane::CriterionPrefs &row : orvane::CRITERION_PREFS)
+        if (purple_prefs_exists(row.reverse)) purple_prefs_set_bool(row.reverse, FALSE);
+    if (purple_prefs_exists(orvane::PREF_OLD_SORT_METHOD)) purple_prefs_set_string(orvane::PREF_OLD_SORT_METHOD, "");
+    purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, "alphabetical");
     standin::reset_counters();
     module_errors = 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "host.h"
 
@@ -37,6 +38,18 @@ inline bool choose_label(GtkComboBox *combo, const char *label) {
         }
     }
     return false;
+}
+
+// The label (column 0) of the combo box's active row; "" when it has none,
+// or for what is not a combo box.
+inline std::string active_label(GtkWidget *combo) {
+    GtkTreeIter iter;
+    if (!GTK_IS_COMBO_BOX(combo) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return "";
+    gchar *label = nullptr;
+    gtk_tree_model_get(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), &iter, 0, &label, -1);
+    std::string text = label ? label : "";
+    g_free(label);
+    return text;
 }
 
 }  // namespace tree_helpers

@@ -1,0 +1,221 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
+"""The real Pidgin under a private Xvfb, driven by the e2e driver module,
+and the same scenario on the in-process stand-in."""
+
+import os
+import signal
+import subprocess
+import time
+
+from .profile import WORLD, built_catalogue, install_catalogue, language_env, seed_profile
+from .report import Failure, parse_report
+
+PIDGIN = "/usr/bin/pidgin"
+RUN_TIMEOUT = 30  # seconds; a scenario takes one or two
+
+
+def stop(process):
+    """SIGTERM (Pidgin quits cleanly on it), then SIGKILL after 5 s."""
+    if process and process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Xvfb:
+    """A private X server: -displayfd picks a free display, -noreset keeps
+    it up while its clients come and go.
+
+        with Xvfb() as xvfb:
+            ... env["DISPLAY"] = xvfb.display
+    """
+
+    def __init__(self, screen="1024x768x24"):
+        self.screen = screen
+        self.process = None
+        self.display = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
+             "-noreset", "-br"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def stop(self):
+        stop(self.process)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *_):
+        self.stop()
+
+
+def isolated_env(work, display=None, extra=None):
+    """The caller's environment with HOME, the XDG folders and TMPDIR inside
+    `work`, the untranslated C.UTF-8 locale, no session bus and no
+    accessibility bridge; DISPLAY when given; then `extra`."""
+    folders = {"HOME": "home", "XDG_CONFIG_HOME": "home/.config", "XDG_CACHE_HOME": "home/.cache",
+               "XDG_DATA_HOME": "home/.local/share", "XDG_RUNTIME_DIR": "runtime", "TMPDIR": "tmp"}
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="", NO_AT_BRIDGE="1")
+    for name, relative in folders.items():
+        path = os.path.join(work, relative)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        env[name] = path
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    if display:
+        env["DISPLAY"] = display
+    env.update(extra or {})
+    return env
+
+
+class Pidgin:
+    """One Pidgin on the configuration folder `profile` under its own Xvfb,
+    its files (script, report, debug log) and private folders in `work`.
+    With a `script`, the driver module (when the profile loads it) runs
+    its commands; `module` is the module the driver's `load` command
+    probes when the profile does not load it.
+
+        with Pidgin(profile, work, ["rows start"]) as pidgin:
+            report = pidgin.finish()
+
+    `wait_pause(NAME)` and `resume(NAME)` step through the driver's
+    `pause NAME` commands, `run(...)` runs a program on Pidgin's display
+    (import, xdotool)."""
+
+    def __init__(self, profile, work, script=(), *, executable=PIDGIN, args=("-d",), env=None, module=None,
+                 screen="1024x768x24"):
+        self.work = work
+        self.profile = profile
+        self.report_path = os.path.join(work, "report.txt")
+        self.log_path = os.path.join(work, "pidgin.log")
+        script_path = os.path.join(work, "scenario.txt")
+        with open(script_path, "w") as f:
+            f.write("\n".join(script) + "\n")
+        driver_env = {"ORVANE_E2E_SCRIPT": script_path, "ORVANE_E2E_REPORT": self.report_path}
+        if module:
+            driver_env["ORVANE_E2E_MODULE"] = module
+        self.xvfb = Xvfb(screen).start()
+        self.pidgin = None
+        self.env = isolated_env(work, self.xvfb.display, dict(driver_env, **(env or {})))
+        self.log = open(self.log_path, "w")
+        try:
+            self.pidgin = subprocess.Popen([executable, "-c", profile, *args], env=self.env, stdout=self.log,
+                                           stderr=subprocess.STDOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def report(self):
+        return parse_report(self.report_path, self.profile)
+
+    def fail(self, message):
+        """Stops everything; a Failure with the debug log and the report."""
+        self.close()
+        return Failure(message, self.log_path, self.report())
+
+    def wait(self, timeout=RUN_TIMEOUT):
+        """Pidgin's exit status once it has quit; a Failure after `timeout`."""
+        try:
+            return self.pidgin.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise self.fail(f"Pidgin did not finish within {timeout} s") from None
+
+    def wait_pause(self, name, timeout=RUN_TIMEOUT):
+        """Waits until the driver pauses at `pause NAME`; the report so far."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            report = self.report()
+            if ["paused", name] in report:
+                return report
+            if self.pidgin.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise self.fail(f"Pidgin did not reach the pause {name}")
+
+    def resume(self, name):
+        open(f"{self.report_path}.{name}.go", "w").close()
+
+    def run(self, *command):
+        subprocess.run(command, env=self.env, check=True)
+
+    def close(self):
+        stop(self.pidgin)
+        self.xvfb.stop()
+        self.log.close()
+
+    def finish(self, timeout=RUN_TIMEOUT):
+        """Waits for Pidgin to quit; its report, or a Failure when it did not
+        exit with 0, the driver did not finish, a command failed or the log
+        holds a critical warning."""
+        code = self.wait(timeout)
+        self.close()
+        report = self.report()
+        problems = []
+        if code != 0:
+            problems.append(f"Pidgin exited with {code}")
+        if ["done"] not in report:
+            problems.append("the driver did not finish its scenario")
+        problems += ["driver error: " + " ".join(line[1:]) for line in report if line[0] == "error"]
+        with open(self.log_path, errors="replace") as log:
+            problems += ["logged: " + line.strip() for line in log if "-CRITICAL **" in line]
+        if problems:
+            raise Failure("; ".join(problems), self.log_path, report)
+        return report
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+def run_pidgin(paths, prefs, script, work, *, language=None, catalogue=None, world=WORLD,
+               executable=PIDGIN, timeout=RUN_TIMEOUT, env=None):
+    """Runs one Pidgin on a fresh profile of `world` in `work` (which must
+    exist): in `language` when given (else untranslated), with the build's
+    catalogue for it or `catalogue`; `executable` (a wrapper such as
+    valgrind's), `timeout` and `env` as given. Returns the report."""
+    directory = os.path.join(work, "profile")
+    os.makedirs(directory)
+    seed_profile(directory, prefs, paths.protocols, world)
+    extra = {
+        # Freed memory gets overwritten: a call into a withdrawn sort
+        # method crashes instead of going unnoticed.
+        "MALLOC_PERTURB_": "165"}
+    if language:
+        install_catalogue(directory, language, catalogue or built_catalogue(paths.locales, language))
+        extra.update(language_env(paths.test_locales, language))
+    extra.update(env or {})
+    with Pidgin(directory, work, script, executable=executable, env=extra, module=paths.module) as pidgin:
+        return pidgin.finish(timeout)
+
+
+def run_standin(paths, prefs, script, work, *, world=WORLD, timeout=RUN_TIMEOUT):
+    """The same scenario on the in-process stand-in; returns the report."""
+    directory = os.path.join(work, "seed")
+    os.makedirs(directory)
+    seed_profile(directory, prefs, paths.protocols, world)
+    script_path = os.path.join(work, "standin-scenario.txt")
+    report_path = os.path.join(work, "standin-report.txt")
+    with open(script_path, "w") as f:
+        f.write("\n".join(script) + "\n")
+    env = isolated_env(work, None, {"ORVANE_TEST_SEED_DIR": directory, "ORVANE_E2E_SCRIPT": script_path,
+                                    "ORVANE_E2E_REPORT": report_path})
+    result = subprocess.run([paths.standin], env=env, capture_output=True, text=True, timeout=timeout)
+    report = parse_report(report_path)
+    if result.returncode != 0 or ["done"] not in report:
+        raise Failure(f"the stand-in run failed ({result.returncode}):\n{result.stdout}{result.stderr}")
+    return report
