@@ -46,7 +46,7 @@ define require
 	fi
 endef
 
-.PHONY: all deps build test demo install uninstall clean check-build check-deb \
+.PHONY: all deps build test test-default demo install uninstall clean check-build check-deb \
 	install-system uninstall-system deb dist distcheck pot update-po test-sanitize \
 	test-clang bench screenshots memcheck
 
@@ -75,13 +75,22 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
 # Every test of the default build, then the in-process suites again under
 # the sanitizers and once built with clang++. The test that installs the
 # Debian package system-wide runs only with ORVANE_SYSTEM_TESTS=1 (CI sets
-# it); elsewhere it is skipped with a message, also for root.
+# it inside its Debian 13 root); elsewhere it is skipped with a message,
+# also for root. Every stage runs whatever the one before it gave, and the
+# failing ones are named at the end.
 test:
 	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES))
+	@failed=; \
+	for stage in test-default test-sanitize test-clang; do \
+		$(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed"; exit 1; fi; \
+	echo "make test: every stage passed (test-default test-sanitize test-clang)"
+
+test-default:
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitize
-	$(MAKE) --no-print-directory test-clang
 
 # Tests are selected by label, by what they need: inprocess (the real
 # libpurple and the stand-in only; with unit, gui for a display, robust),

@@ -46,7 +46,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "installing $(basename "$deb")"
-DEBIAN_FRONTEND=noninteractive $SUDO dpkg -i "$deb" > "$work/dpkg.log" 2>&1 && installed=1 ||
+$SUDO env DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" > "$work/dpkg.log" 2>&1 && installed=1 ||
     { cat "$work/dpkg.log"; fail "dpkg -i"; exit 1; }
 [ -f "$module" ] || fail "dpkg -i put no $module"
 
@@ -73,7 +73,7 @@ cat > "$profile/prefs.xml" <<PREFS
 </pref>
 PREFS
 exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 5>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -2,21 +2,32 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #
-# Builds and tests Orvane inside a Debian 13 (trixie) root, after the normal
-# suite has run on the Debian 12 machine itself: the next stable Pidgin,
-# compiler, CMake and glibc, with the project's own tests.
+# Orvane on Debian 13 (trixie) as a newcomer meets it, after the normal
+# suite has run on the Debian 12 machine itself: a fresh clone of the tree
+# in a root that has only what a newcomer starts from, and the README's two
+# commands in it.
 #
-#   1. a minbase trixie root from debootstrap, cached in ORVANE_TRIXIE_ROOT
-#      (default /var/cache/orvane-ci/trixie) and reused while it is complete
-#      and younger than ORVANE_TRIXIE_MAX_AGE_DAYS (default 7);
-#   2. /dev, /dev/pts, /proc and /sys bound into it for the run, and always
-#      unbound again (also on failure or a signal);
-#   3. the committed tree copied in, the packages of the Makefile's lists and
-#      of debian/control installed, then as the root's ordinary user: the
-#      Debian package with dpkg-buildpackage and lintian, and a CMake build
-#      whose in-process and end-to-end suites run with ctest under Xvfb;
-#   4. a summary of the versions and test counts; non-zero when anything
-#      failed.
+#   1. a minbase trixie root from debootstrap with git, make, sudo and
+#      ca-certificates and an ordinary user with password-less sudo, cached
+#      in ORVANE_TRIXIE_ROOT (default /var/cache/orvane-ci/trixie) and reused
+#      while it is complete and younger than ORVANE_TRIXIE_MAX_AGE_DAYS
+#      (default 7); APT installs Recommends, as a newcomer's does;
+#   2. every run works in a copy of it (ROOT.run), so every run starts from
+#      that state, with /dev, /dev/pts, /proc and /sys bound into the copy
+#      and always unbound again (also on failure or a signal); the
+#      downloaded packages are kept beside the root (ROOT.debs) for the
+#      next run;
+#   3. the commit cloned once into the user's home, then there:
+#        as root:      make demo (headless), into build-root;
+#        as the user:  make demo (headless), then make test with the
+#                      system-wide package test (ORVANE_SYSTEM_TESTS=1),
+#                      which installs and removes the package in the copy;
+#                      nothing new may be left in the user's home or /tmp;
+#        as root:      the in-process suite of build-root;
+#      `make` installs what each needs, with apt as root and through sudo as
+#      the user, as for anyone following the README;
+#   4. a summary of the versions, the stages and their test counts; non-zero
+#      when anything failed.
 #
 # It changes the machine outside any temporary folder (the cached root, the
 # mounts while it runs), so it runs only when asked: by CI (CI=true) or with
@@ -28,22 +39,19 @@
 # Environment: ORVANE_TRIXIE_ROOT, ORVANE_TRIXIE_MIRROR (default: the Debian
 # archive this machine's apt uses), ORVANE_TRIXIE_SECURITY_MIRROR (default: the
 # mirror's debian-security beside it), ORVANE_TRIXIE_MAX_AGE_DAYS,
-# ORVANE_TRIXIE_RECOMMENDS=1 (install Recommends too), ORVANE_TRIXIE_JOBS
-# (default: nproc), ORVANE_TRIXIE_CTEST_ARGS (extra arguments for ctest, e.g.
-# -R '^e2e\.' for a quicker look; CI sets none).
+# ORVANE_TRIXIE_RECOMMENDS=0 (leave Recommends out), ORVANE_TRIXIE_JOBS
+# (default: nproc).
 set -euo pipefail
 
 readonly SUITE=trixie
 # Raised whenever the set-up below changes, so that a root cached by an
 # older script is made afresh rather than trusted.
-readonly SETUP_VERSION=1
+readonly SETUP_VERSION=2
 readonly BUILDER=orvane
 readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp -noreset'
-# The suites that run here: in-process (unit, gui, robust) and the real
-# Pidgin (e2e, the memcheck runs included). The "package" ones build the
-# package again, install it system-wide or need a git checkout; step a and
-# lintian below cover the package instead.
-readonly CTEST_LABELS='unit|gui|robust|e2e'
+# What the cached root holds beyond minbase: what a newcomer has before the
+# README's first command.
+readonly BASE_PACKAGES='git make sudo ca-certificates'
 
 # debootstrap, chroot and useradd live in sbin, which a CI job's PATH may lack.
 export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
@@ -62,13 +70,16 @@ MIRROR=${ORVANE_TRIXIE_MIRROR:-$(host_mirror)}
 [ -n "$MIRROR" ] || { echo "ci_trixie.sh: no Debian archive in this machine's apt sources; set ORVANE_TRIXIE_MIRROR" >&2; exit 2; }
 SECURITY_MIRROR=${ORVANE_TRIXIE_SECURITY_MIRROR:-${MIRROR%/debian}/debian-security}
 MAX_AGE_DAYS=${ORVANE_TRIXIE_MAX_AGE_DAYS:-7}
-RECOMMENDS=${ORVANE_TRIXIE_RECOMMENDS:-0}
+RECOMMENDS=${ORVANE_TRIXIE_RECOMMENDS:-1}
 JOBS=${ORVANE_TRIXIE_JOBS:-$(nproc)}
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 FRESH=0
 REVISION=HEAD
 
 ROOT=
+CACHED_ROOT=
+WORK_ROOT=
+DEBS=
 STAMP=
 HOST_LOGS=
 declare -A SECONDS_OF=()
@@ -126,6 +137,9 @@ choose_root() {
     case $ROOT in
         /|/usr|/var|/var/cache|/home|/tmp|/root) die "refusing ORVANE_TRIXIE_ROOT=$ROOT" ;;
     esac
+    CACHED_ROOT=$ROOT
+    WORK_ROOT=$ROOT.run
+    DEBS=$ROOT.debs
     STAMP=$ROOT/.orvane-ci-ready
 }
 
@@ -341,7 +355,13 @@ make_root() {
     mount_host_folders
     logged "$HOST_LOGS/setup.log" as_root apt-get update -q
     logged "$HOST_LOGS/setup.log" as_root apt-get -y -q dist-upgrade
+    # shellcheck disable=SC2086 # a list of package names
+    logged "$HOST_LOGS/setup.log" as_root apt-get install -y -q $BASE_PACKAGES
+    as_root apt-get clean
     logged "$HOST_LOGS/setup.log" as_root useradd --create-home --shell /bin/bash "$BUILDER"
+    # The user runs `make`, which installs what it needs through sudo.
+    printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\n' "$BUILDER" >"$ROOT/etc/sudoers.d/$BUILDER"
+    chmod 440 "$ROOT/etc/sudoers.d/$BUILDER"
     stamp_text >"$STAMP"
 }
 
@@ -360,164 +380,120 @@ ensure_root() {
     else
         say "reusing the $SUITE root in $ROOT (set up $(date -r "$STAMP" '+%F %R'))"
         SUMMARY+=("root: cached, set up $(date -r "$STAMP" '+%F %R')")
-        mount_host_folders
     fi
+    unmount_all || die "cannot unmount under $ROOT"
+}
+
+# The run's own copy of the cached root: what the run installs and leaves
+# goes with it. From here on ROOT names the copy.
+make_work_root() {
+    ROOT=$WORK_ROOT
+    stop_processes_in_root
+    unmount_all || die "cannot unmount what a former run left under $ROOT"
+    remove_tree "$ROOT"
+    cp -a "$CACHED_ROOT" "$ROOT"
+    mount_host_folders
+    # The packages a run downloads stay for the next one.
+    mkdir -p "$DEBS" "$ROOT/var/cache/apt/archives"
+    mount --bind "$DEBS" "$ROOT/var/cache/apt/archives"
 }
 
 # --- the project inside the root ---
 
 HOME_IN_ROOT=/home/$BUILDER
 RUN_IN_ROOT=$HOME_IN_ROOT/run
+TREE_IN_ROOT=$RUN_IN_ROOT/src
 LOGS_IN_ROOT=$RUN_IN_ROOT/logs
 
-# The committed tree (not the working tree, not build folders) into
-# run/src, and a second copy for the package build, which writes into its
-# tree and puts the packages beside it.
-copy_tree() {
+# The commit, cloned once into the user's home: the README's commands run
+# in a fresh clone, and the release and package checks need a checkout.
+# Root works in the same clone (owned by the user, as a clone root is
+# given would be).
+stage_tree() {
     local commit
-    commit=$(git -C "$SOURCE" rev-parse --verify -q "$REVISION^{commit}") ||
-        die "$SOURCE has no commit $REVISION: nothing to copy"
-    remove_tree "$ROOT$RUN_IN_ROOT"
-    mkdir -p "$ROOT$RUN_IN_ROOT/src" "$ROOT$RUN_IN_ROOT/deb/src" "$ROOT$LOGS_IN_ROOT"
-    git -C "$SOURCE" archive --format=tar "$commit" | tar -x -C "$ROOT$RUN_IN_ROOT/src"
-    git -C "$SOURCE" archive --format=tar "$commit" | tar -x -C "$ROOT$RUN_IN_ROOT/deb/src"
+    commit=$(git -c safe.directory="$SOURCE" -C "$SOURCE" rev-parse --verify -q "$REVISION^{commit}") ||
+        die "$SOURCE has no commit $REVISION (git's words above): nothing to test"
+    mkdir -p "$ROOT$LOGS_IN_ROOT"
+    git -c safe.directory="$SOURCE" -c safe.directory="$SOURCE/.git" clone -q --no-hardlinks --no-checkout \
+        "$SOURCE" "$ROOT$TREE_IN_ROOT"
+    git -C "$ROOT$TREE_IN_ROOT" checkout -q --detach "$commit"
+    local files
+    files=$(git -C "$ROOT$TREE_IN_ROOT" ls-files | wc -l)
     chroot "$ROOT" chown -R "$BUILDER:$BUILDER" "$RUN_IN_ROOT"
-    say "copied ${commit:0:12} ($(git -C "$SOURCE" ls-tree -r --name-only "$commit" | wc -l) files) into the root"
-    SUMMARY+=("tree: commit ${commit:0:12}")
+    say "cloned ${commit:0:12} ($files files) into the root"
+    SUMMARY+=("tree: commit ${commit:0:12}, cloned into $TREE_IN_ROOT")
 }
 
-# The Debian packages that `make test` installs on Debian 12, read from the
-# Makefile of the copied tree.
-project_packages() {
-    local packages
-    packages=$(make -s --no-print-directory -C "$ROOT$RUN_IN_ROOT/src" -f Makefile -f - orvane-ci-packages <<'EOF'
-orvane-ci-packages:
-	@echo $(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES)
-EOF
-    )
-    [ -n "$packages" ] || die "found no package lists (BUILD_PACKAGES, TEST_PACKAGES, DEB_PACKAGES) in the Makefile"
-    # One each: the lists overlap.
-    local list
-    read -r -a list <<<"$packages"
-    printf '%s\n' "${list[@]}" | sort -u | tr '\n' ' '
+# What is in the user's home and the root's /tmp, but for the run's own
+# folder: a suite must leave them as it found them.
+home_and_tmp() {
+    (cd "$ROOT" && find ".$HOME_IN_ROOT" ./tmp -mindepth 1 -maxdepth 3 \
+        -not -path ".$RUN_IN_ROOT" -not -path ".$RUN_IN_ROOT/*" | sed 's|^\.||' | sort)
 }
 
-missing_packages() {
-    local package
-    for package in "$@"; do
-        # shellcheck disable=SC2016 # dpkg's own ${Status}
-        as_root dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            echo "$package"
-    done
+TESTS_RAN=0 PASSED_ALL=0 FAILED_ALL=0 SKIPPED_ALL=0
+
+# ctest's closing lines in a stage's log: "N% tests passed, F tests failed
+# out of T", one per ctest run, and the tests that did not run.
+count_tests() {
+    local stage=$1 log=$2 line total=0 failed=0 skipped
+    while read -r line; do
+        failed=$((failed + $(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")))
+        total=$((total + $(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")))
+    done < <(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || true)
+    [ "$total" -gt 0 ] || return 0
+    TESTS_RAN=1
+    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$log" || true)
+    PASSED_ALL=$((PASSED_ALL + total - failed - skipped))
+    FAILED_ALL=$((FAILED_ALL + failed))
+    SKIPPED_ALL=$((SKIPPED_ALL + skipped))
+    SUMMARY+=("$stage: $total tests, $((total - failed - skipped)) passed, $failed failed, $skipped skipped")
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$log" | sed 's/^ */  skipped: /' | sed 's/ \.\.\.*/ /'
 }
 
-install_packages() {
-    local packages missing
-    read -r -a packages <<<"$(project_packages)"
-    mapfile -t missing < <(missing_packages "${packages[@]}")
-    local updated=0
-    if [ ${#missing[@]} -gt 0 ]; then
-        say "installing in the root: ${missing[*]}"
-        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get update -q
-        updated=1
-        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get install -y -q "${missing[@]}"
+# stage NAME WHO COMMAND: the command in the clone as root or the user, its
+# output into logs/NAME.log; a failure shows the log's end.
+stage() {
+    local name=$1 who=$2 command=$3 status=0
+    local log=$ROOT$LOGS_IN_ROOT/$name.log
+    say "$name ($who): $command"
+    local start=$SECONDS
+    if [ "$who" = root ]; then
+        logged "$log" as_root sh -c "cd $TREE_IN_ROOT && $command" || status=$?
+    else
+        logged "$log" as_builder sh -c "cd $TREE_IN_ROOT && $command" || status=$?
     fi
-    # The package's Build-Depends, build profiles and all, as dpkg sees them.
-    if [ -f "$ROOT$RUN_IN_ROOT/deb/src/debian/control" ] &&
-        ! as_root sh -c "cd $RUN_IN_ROOT/deb/src && dpkg-checkbuilddeps" >/dev/null 2>&1; then
-        say "installing the Build-Depends of debian/control"
-        if [ $updated = 0 ]; then
-            logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get update -q
-            updated=1
-        fi
-        logged "$ROOT$LOGS_IN_ROOT/install.log" as_root apt-get build-dep -y -q "$RUN_IN_ROOT/deb/src"
+    SECONDS_OF[$name]=$((SECONDS - start))
+    count_tests "$name" "$log"
+    if [ $status = 0 ]; then
+        SUMMARY+=("$name ($who): passed in ${SECONDS_OF[$name]} s")
+    else
+        SUMMARY+=("$name ($who): FAILED after ${SECONDS_OF[$name]} s (see $LOGS_IN_ROOT/$name.log)")
     fi
-    # The downloaded .debs would only make the cached root larger.
-    [ $updated = 0 ] || as_root apt-get clean
-    SUMMARY+=("packages: ${#packages[@]} from the Makefile$([ -f "$ROOT$RUN_IN_ROOT/deb/src/debian/control" ] && echo ' and the Build-Depends'), ${#missing[@]} newly installed; Recommends $([ "$RECOMMENDS" = 1 ] && echo included || echo left out)")
-}
-
-# Step a: the Debian package as a distribution builds it (its in-process
-# tests included, under Xvfb, see debian/rules), then lintian on it.
-build_package() {
-    if [ ! -d "$ROOT$RUN_IN_ROOT/deb/src/debian" ]; then
-        say "no debian/ in the tree: the Debian package is not built"
-        SUMMARY+=("package: skipped, the tree has no debian/")
-        return 0
-    fi
-    say "building the Debian package (dpkg-buildpackage -us -uc -b)"
-    local log=$ROOT$LOGS_IN_ROOT/dpkg-buildpackage.log
-    if ! logged "$log" as_builder env DEB_BUILD_OPTIONS="parallel=$JOBS" \
-        sh -c "cd $RUN_IN_ROOT/deb/src && dpkg-buildpackage -us -uc -b"; then
-        SUMMARY+=("package: dpkg-buildpackage FAILED")
-        return 1
-    fi
-    grep -E 'tests passed|tests failed out of' "$log" | sed 's/^/  /' || true
-    local debs
-    debs=$(find "$ROOT$RUN_IN_ROOT/deb" -maxdepth 1 -name '*.deb' -printf '%f ')
-    [ -n "$debs" ] || { say "dpkg-buildpackage made no .deb"; SUMMARY+=("package: no .deb made"); return 1; }
-    debs=${debs% }
-    say "built: $debs"
-    # The same lintian run as the Debian 12 package check
-    # (packaging/check_deb.sh): an error or warning fails.
-    local lintian_log=$ROOT$LOGS_IN_ROOT/lintian.log
-    as_builder sh -c "cd $RUN_IN_ROOT/deb && lintian --pedantic --display-info --display-experimental \
-        --tag-display-limit 0 ./*.changes" >"$lintian_log" 2>&1 || true
-    sed 's/^/  lintian: /' "$lintian_log"
-    if grep -qE '^[EW]: ' "$lintian_log"; then
-        SUMMARY+=("package: built ($debs); lintian reports errors or warnings")
-        return 1
-    fi
-    SUMMARY+=("package: built ($debs), lintian clean of errors and warnings")
-}
-
-# Step b: the CMake build with the tests, and the suites under Xvfb.
-build_and_test() {
-    local build=$RUN_IN_ROOT/build
-    say "configuring and building with CMake"
-    if ! logged "$ROOT$LOGS_IN_ROOT/cmake.log" as_builder sh -c \
-        "cmake -S $RUN_IN_ROOT/src -B $build -DBUILD_TESTING=ON && cmake --build $build -j $JOBS"; then
-        SUMMARY+=("cmake: build FAILED")
-        return 1
-    fi
-    local warnings
-    warnings=$(grep -c 'warning:' "$ROOT$LOGS_IN_ROOT/cmake.log" || true)
-    SUMMARY+=("cmake: built, $warnings compiler warning(s)")
-    [ "$warnings" = 0 ] || grep -A3 'warning:' "$ROOT$LOGS_IN_ROOT/cmake.log" | sed 's/^/  | /'
-
-    local extra=()
-    # Word splitting is what the caller wants here: ctest arguments.
-    # shellcheck disable=SC2206
-    [ -n "${ORVANE_TRIXIE_CTEST_ARGS:-}" ] && extra=($ORVANE_TRIXIE_CTEST_ARGS)
-    say "running ctest -L '$CTEST_LABELS' under Xvfb"
-    local status=0
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    as_builder sh -c 'cd "$1" && shift && exec xvfb-run -a -s "$0" ctest --output-on-failure "$@"' \
-        "$XVFB_ARGS" "$build" -j "$JOBS" -L "$CTEST_LABELS" --no-tests=error -O "$LOGS_IN_ROOT/ctest.log" "${extra[@]}" ||
-        status=$?
-    count_tests "$ROOT$LOGS_IN_ROOT/ctest.log" || status=1
     return $status
 }
 
-TESTS_RAN=0 TESTS_TOTAL=0 TESTS_FAILED=0 TESTS_SKIPPED=0
-
-# ctest's closing lines: "N% tests passed, F tests failed out of T" and
-# the list of tests that did not run.
-count_tests() {
-    local log=$1 line
-    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1) || true
-    if [ -z "$line" ]; then
-        SUMMARY+=("ctest: no result line (see $log)")
-        return 1
+run_project() {
+    local status=0 before after
+    # Headless: no DISPLAY, so the demo runs under Xvfb and prints.
+    stage demo-root root "make demo BUILD=build-root JOBS=$JOBS" || status=1
+    stage demo-user "$BUILDER" "make demo JOBS=$JOBS" || status=1
+    before=$(home_and_tmp)
+    stage test-user "$BUILDER" "ORVANE_SYSTEM_TESTS=1 make test JOBS=$JOBS" || status=1
+    after=$(home_and_tmp)
+    local left
+    left=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep . || true)
+    if [ -n "$left" ]; then
+        say "make test left in $HOME_IN_ROOT or /tmp:"
+        printf '  %s\n' $left
+        SUMMARY+=("leftovers: make test left $(wc -l <<<"$left") entries in the user's home or /tmp")
+        status=1
+    else
+        SUMMARY+=("leftovers: none in the user's home or /tmp after make test")
     fi
-    TESTS_RAN=1
-    TESTS_FAILED=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    TESTS_TOTAL=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    TESTS_SKIPPED=$(grep -cE '^ *[0-9]+ - .*\(Skipped\)' "$log" || true)
-    SUMMARY+=("ctest: $TESTS_TOTAL tests, $((TESTS_TOTAL - TESTS_FAILED - TESTS_SKIPPED)) passed, $TESTS_FAILED failed, $TESTS_SKIPPED skipped")
-    if [ "$TESTS_SKIPPED" != 0 ]; then
-        grep -E '^ *[0-9]+ - .*\(Skipped\)' "$log" | sed 's/^ */  skipped: /'
-    fi
+    stage inprocess-root root "make build TESTING=1 BUILD=build-root JOBS=$JOBS && cd build-root && \
+xvfb-run -a -s '$XVFB_ARGS' ctest --output-on-failure -j $JOBS -L '^inprocess\$'" || status=1
+    return $status
 }
 
 versions() {
@@ -539,7 +515,7 @@ print_summary() {
         printf '  %s\n' "$line"
     done
     printf '  times:'
-    for stage in root install package test; do
+    for stage in root demo-root demo-user test-user inprocess-root; do
         [ -n "${SECONDS_OF[$stage]:-}" ] && printf ' %s %s s,' "$stage" "${SECONDS_OF[$stage]}"
     done
     printf ' total %s s\n' "$SECONDS"
@@ -550,7 +526,7 @@ print_summary() {
         say "Debian 13 build or tests FAILED"
     fi
     # The plain closing line CI reads as the run's count.
-    [ "$TESTS_RAN" = 1 ] && echo "trixie: $((TESTS_TOTAL - TESTS_FAILED - TESTS_SKIPPED)) passed, $TESTS_FAILED failed, $TESTS_SKIPPED skipped"
+    [ "$TESTS_RAN" = 1 ] && echo "trixie: $PASSED_ALL passed, $FAILED_ALL failed, $SKIPPED_ALL skipped"
 }
 
 main() {
@@ -565,20 +541,22 @@ main() {
     trap 'exit 129' HUP
 
     # A run killed before its clean-up may have left processes and mounts.
-    if [ -d "$ROOT" ]; then
-        stop_processes_in_root
-        unmount_all || die "cannot unmount what a former run left under $ROOT"
-    fi
+    local root
+    for root in "$CACHED_ROOT" "$WORK_ROOT"; do
+        ROOT=$root
+        if [ -d "$ROOT" ]; then
+            stop_processes_in_root
+            unmount_all || die "cannot unmount what a former run left under $ROOT"
+        fi
+    done
+    ROOT=$CACHED_ROOT
 
     ensure_root
-    copy_tree
-    local start=$SECONDS
-    install_packages
-    SECONDS_OF[install]=$((SECONDS - start))
+    make_work_root
+    stage_tree
 
     local status=0
-    timed package build_package || status=1
-    timed test build_and_test || status=1
+    run_project || status=1
     versions
     print_summary $status
     return $status
