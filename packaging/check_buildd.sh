@@ -150,7 +150,8 @@ in_root() {
             [ -e "$r/dev/fuse" ] || touch "$r/dev/fuse"
             mount --bind /dev/fuse "$r/dev/fuse"
         fi
-        exec chroot "$r" "$@"' in_root "$root" "$@"
+        exec chroot "$r" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            HOME=/root TERM=dumb "$@"' in_root "$root" "$@"
 }
 # as_builder COMMAND...: COMMAND as the build user, in a cleaned environment
 # like a build daemon's: no home, no locale unless one is given.
@@ -242,10 +243,15 @@ fi
 
 if [ $reprotest = 1 ]; then
     step "reprotest installed in the root" "$logs/reprotest-install.log" \
-        in_root sh -ec "DEBIAN_FRONTEND=noninteractive apt-get install -y -q reprotest faketime disorderfs diffoscope-minimal locales-all" &&
+        in_root sh -ec "DEBIAN_FRONTEND=noninteractive apt-get install -y -q reprotest faketime disorderfs diffoscope-minimal locales-all sudo
+            id builder2 >/dev/null 2>&1 || useradd --system --user-group --home-dir /nonexistent --no-create-home builder2" &&
+    # In a chroot the kernel refuses a user namespace, so the host and domain
+    # names are varied through sudo (a UTS namespace as root); the second
+    # build runs as another user.
     step "reprotest: two builds with varied environment, must give the same .debs" "$logs/reprotest.log" \
         in_root sh -ec "cd /build && mkdir -p reprotest
             env DEB_BUILD_OPTIONS=parallel=$jobs reprotest --store-dir=/build/reprotest \
+                --vary=domain_host.use_sudo=1 --vary=user_group.available+=builder2:builder2 \
                 --min-cpus=$jobs $dsc 'pidgin-orvane_*.deb' -- null" || true
 fi
 
