@@ -72,8 +72,10 @@ host_mirror() {
 mirror=${ORVANE_BUILDD_MIRROR:-$(host_mirror)}
 [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources; set ORVANE_BUILDD_MIRROR"; exit 2; }
 
+exec 3>&1 4>&2
 results=()
 failed=0
+child=''
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/orvane-buildd.XXXXXX")
 root=$work/root logs=$work/logs
 mkdir -p "$logs"
@@ -82,14 +84,23 @@ mkdir -p "$logs"
 # ended by its process id; then the folder goes. The mounts went with their
 # namespaces; should one have leaked into this one, it is unmounted first,
 # and rm never crosses into another file system.
+end_tree() {
+    local pid
+    for pid in $(ps -o pid= --ppid "$1" 2>/dev/null); do end_tree "$pid"; done
+    kill -TERM "$1" 2>/dev/null || true
+}
 cleanup() {
     local status=$? pid link tries
     trap - EXIT INT TERM
+    # A signal may come while a step's output goes to its log: the summary
+    # and any complaint go where the run's own output goes.
+    exec >&3 2>&4
     if [ ${#results[@]} -gt 0 ]; then
         echo
         say "summary"
         printf '    %s\n' "${results[@]}"
     fi
+    [ -z "$child" ] || end_tree "$child"
     for tries in 1 2 3; do
         local left=()
         for pid in /proc/[0-9]*; do
@@ -123,11 +134,22 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 say() { printf '[buildd %s] %s\n' "$suite" "$*"; }
+# interruptible COMMAND...: COMMAND in the background, waited for, so that a
+# signal reaches the traps at once rather than when COMMAND ends; cleanup
+# ends it and what it started.
+interruptible() {
+    local status=0
+    "$@" &
+    child=$!
+    wait "$child" || status=$?
+    child=''
+    return $status
+}
 # step NAME LOG COMMAND...: runs COMMAND, its output in LOG; notes the result.
 step() {
     local name=$1 log=$2 start=$SECONDS; shift 2
     say "$name"
-    if "$@" > "$log" 2>&1; then
+    if interruptible "$@" > "$log" 2>&1; then
         results+=("PASS  $name ($((SECONDS - start)) s)")
     else
         results+=("FAIL  $name ($((SECONDS - start)) s, $(basename "$log"))")
@@ -226,7 +248,7 @@ if [ $lintian = 1 ]; then
     if step "lintian installed in the root" "$logs/lintian-install.log" \
         in_root sh -ec "DEBIAN_FRONTEND=noninteractive apt-get install -y -q lintian"; then
         # The source package and the binary packages of the first build.
-        as_builder lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
+        interruptible as_builder lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
             "/build/$dsc" "/build/plain/pidgin-orvane_${version}_$arch.changes" > "$logs/lintian.log" 2>&1 || true
         say "lintian $(in_root dpkg-query -W -f='${Version}' lintian), --pedantic --display-info --display-experimental:"
         sed 's/^/    /' "$logs/lintian.log"
