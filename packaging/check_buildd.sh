@@ -56,6 +56,8 @@ jobs=${ORVANE_JOBS:-6}
 for tool in debootstrap unshare chroot dpkg-buildpackage; do
     command -v $tool >/dev/null || { echo "check_buildd.sh needs $tool (apt-get install debootstrap dpkg-dev)"; exit 2; }
 done
+[ $autopkgtest = 0 ] || command -v autopkgtest >/dev/null ||
+    { echo "--autopkgtest needs autopkgtest on this machine (apt-get install autopkgtest)"; exit 2; }
 for spec in "${locales[@]}"; do
     case $spec in LANG=*.UTF-8 | LC_ALL=*.UTF-8 | LC_[A-Z]*=*.UTF-8) ;;
         *) echo "--locale wants VAR=xx_YY.UTF-8, not $spec"; exit 2 ;; esac
