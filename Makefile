@@ -155,16 +155,17 @@ install-system: check-build
 uninstall-system:
 	$(SUDO) cmake --build $(SYSTEM_BUILD) --target uninstall-system
 
-# The Debian packages pidgin-orvane and pidgin-orvane-dbgsym, built from
-# this tree with dpkg-buildpackage (no root needed), into $(DEB_OUT). The
-# in-process tests run during the build unless DEB_BUILD_OPTIONS=nocheck;
-# their packages are needed then. What the build needs is debian/control's
-# Build-Depends, as dpkg-checkbuilddeps reads them.
+# The Debian packages pidgin-orvane and pidgin-orvane-dbgsym, and the
+# source package over the release tarball, built from the committed tree
+# with dpkg-buildpackage (no root needed), into $(DEB_OUT), by
+# packaging/build_deb.sh. The in-process tests run during the build unless
+# DEB_BUILD_OPTIONS=nocheck; their packages are needed then. What the build
+# needs is debian/control's Build-Depends, as dpkg-checkbuilddeps reads them.
 DEB_OUT ?= $(BUILD)-deb
 DEB_PROFILES := $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES)),-P nocheck)
 
 check-deb:
-	$(call require,dpkg-dev)
+	$(call require,dpkg-dev git xz-utils)
 	@unmet=$$(dpkg-checkbuilddeps $(DEB_PROFILES) 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | \
 		sed 's/ ([^)]*)//g; s/ <[^>]*>//g'); \
 	if [ -n "$$unmet" ]; then \
@@ -174,17 +175,15 @@ check-deb:
 	fi
 
 deb: check-deb
-	rm -rf $(DEB_OUT) && mkdir -p $(DEB_OUT)/src
-	git ls-files -z | xargs -0 cp --parents -t $(DEB_OUT)/src
-	cd $(DEB_OUT)/src && DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" dpkg-buildpackage -us -uc -b
+	ORVANE_JOBS=$(JOBS) packaging/build_deb.sh . $(DEB_OUT)
 	@ls $(DEB_OUT)/*.deb
 
-# The release tarball pidgin-orvane-<version>.tar.xz of the committed tree,
-# in $(BUILD); `make distcheck` also builds it in a scratch folder and runs
-# its in-process suites.
-dist: check-build
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-	cmake --build $(BUILD) --target dist
+# The release tarball pidgin-orvane-<version>.tar.xz of the committed tree
+# (without debian/), in $(BUILD); it needs only git and xz. `make distcheck`
+# also builds it in a scratch folder and runs its in-process suites.
+dist:
+	$(call require,git xz-utils)
+	packaging/make_dist.sh . $(BUILD)
 
 distcheck: dist
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))

@@ -3,9 +3,10 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_deb.sh SOURCE_DIR VERSION WORK_DIR PLUGINDIR LANG...
 # Builds the Debian source and binary packages from the committed tree as
-# a distribution would (the release tarball unpacked, then
-# dpkg-buildpackage -us -uc, its in-process tests included), without root:
-# run as root, it builds as the user nobody. Then checks the result:
+# a distribution would, with build_deb.sh (the release tarball as the
+# .orig.tar.xz, the committed debian/ beside it, dpkg-buildpackage -us -uc,
+# its in-process tests included), without root: run as root, it builds as
+# the user nobody. Then checks the result:
 # lintian --pedantic shows no error or warning, the module passes
 # hardening-check, the AppStream metadata validates, the package holds the
 # module, every catalogue and its documents, and the machine is as before.
@@ -15,15 +16,13 @@ src=$1 version=$2 work=$3 plugindir=$4; shift 4
 langs=("$@")
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-# Only reading git calls: they trust the tree even when another user owns
-# it (root in a user's clone); git's own words say why a tree is no checkout.
-tree=$(cd "$src" && pwd -P)
-git_tree() { git -c safe.directory="$tree" -C "$tree" "$@"; }
-why=$(git_tree rev-parse --verify -q HEAD 2>&1 >/dev/null) ||
-    { echo "SKIP: $src is not a git checkout${why:+: $why}"; exit 77; }
+. "$src/packaging/source_tree.sh"
+source_is_checkout "$src" || { echo "SKIP: the package is built from a git checkout"; exit 77; }
 for tool in dpkg-buildpackage dh lintian; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed (make deps)"; exit 77; }
 done
+packaged=$(source_git "$src" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
+[ "${packaged%-*}" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
 
 # What a build must not change: the package database and the system
 # folders the module would be installed to.
@@ -35,45 +34,43 @@ system_state() {
 before=$(system_state)
 
 rm -rf "$work" && mkdir -p "$work" || exit 1
-packaged=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-[ "$packaged" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
 
 # Run as root, the build is nobody's, in a scratch folder of its own under
 # the temporary folder: the work folder's parents (a home folder, say) need
 # not be open to nobody. The products are copied to the work folder.
-builder=$work
+builder=$work/build
+as_user=()
 run_as_builder() { "$@"; }
 if [ "$(id -u)" = 0 ]; then
     id nobody >/dev/null 2>&1 || { echo "SKIP: no user nobody to build without root"; exit 77; }
     builder=$(mktemp -d "${TMPDIR:-/tmp}/orvane-deb.XXXXXX") || exit 1
     trap 'rm -rf "$builder"' EXIT
-    chown nobody "$builder"
+    as_user=(--user nobody)
     run_as_builder() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$@"; }
 fi
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$builder/dist" | tail -1) || exit 1
-run_as_builder tar -xJf "$tarball" -C "$builder" || exit 1
-tree=$builder/pidgin-orvane-$version
-echo "building as $(run_as_builder id -un)"
-(cd "$tree" && run_as_builder env HOME="$builder" TMPDIR="$builder" DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
-    dpkg-buildpackage -us -uc) > "$work/build.log" 2>&1 ||
-    { tail -80 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
-grep -E '^(dpkg-buildpackage: info: binary and diff upload|.*tests passed)' "$work/build.log"
+"$src/packaging/build_deb.sh" "${as_user[@]}" "$src" "$builder" > "$work/build.log" 2>&1 ||
+    { tail -80 "$work/build.log"; echo "FAIL: build_deb.sh (dpkg-buildpackage)"; exit 1; }
+grep -E '^(building pidgin-orvane|dpkg-source: info: building|dpkg-buildpackage: info: full upload|.*tests passed)' "$work/build.log"
 # lintian on the source and both binary packages, as the builder.
-changes=$(find "$builder" -maxdepth 1 -name 'pidgin-orvane_*.changes' | head -1)
-[ -n "$changes" ] || { echo "FAIL: dpkg-buildpackage made no .changes"; exit 1; }
+changes=$builder/pidgin-orvane_${packaged}_$(dpkg --print-architecture).changes
+[ -f "$changes" ] || { echo "FAIL: dpkg-buildpackage made no $(basename "$changes")"; exit 1; }
 (cd "$builder" && run_as_builder env HOME="$builder" TMPDIR="$builder" lintian --pedantic --display-info --display-experimental \
     --tag-display-limit 0 "$changes") > "$work/lintian.log" 2>&1
 [ "$builder" = "$work" ] || find "$builder" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$work" {} +
 
 arch=$(dpkg --print-architecture)
-deb=$work/pidgin-orvane_${version}_$arch.deb
-for product in "$deb" "$work/pidgin-orvane-dbgsym_${version}_$arch.deb" "$work/pidgin-orvane_${version}.dsc" \
-        "$work/pidgin-orvane_${version}_$arch.changes"; do
+deb=$work/pidgin-orvane_${packaged}_$arch.deb
+for product in "$deb" "$work/pidgin-orvane-dbgsym_${packaged}_$arch.deb" "$work/pidgin-orvane_${packaged}.dsc" \
+        "$work/pidgin-orvane_${version}.orig.tar.xz" "$work/pidgin-orvane_${packaged}.debian.tar.xz"; do
     [ -f "$product" ] || fail "dpkg-buildpackage made no $(basename "$product")"
 done
 [ $status = 0 ] || exit 1
 cat "$work/lintian.log"
-grep -qE '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+# The package follows the Debian Policy of the suite it is uploaded to
+# (unstable); a lintian older than that policy (Debian 12's knows 4.6.2)
+# warns newer-standards-version, and only that is let pass.
+grep -E '^[EW]: ' "$work/lintian.log" | grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q . &&
+    fail "lintian reports errors or warnings"
 
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
@@ -91,13 +88,27 @@ fi
 for lang in "${langs[@]}"; do
     [ -f "$root/usr/share/locale/$lang/LC_MESSAGES/pidgin-orvane.mo" ] || fail "the package lacks the $lang catalogue"
 done
-for doc in copyright changelog.gz NEWS.gz; do
+for doc in copyright changelog.Debian.gz NEWS.gz; do
     [ -f "$root/usr/share/doc/pidgin-orvane/$doc" ] || fail "the package lacks /usr/share/doc/pidgin-orvane/$doc"
 done
+# The installed README shows pictures from docs/: each must be there.
+docdir=$root/usr/share/doc/pidgin-orvane
+readme=$(ls "$docdir"/README.md* 2>/dev/null | head -1)
+if [ -n "$readme" ]; then
+    pictures=$(zcat -f "$readme" | grep -o '](docs/[^)]*)' | sed 's/^](//; s/)$//' | sort -u)
+    [ -n "$pictures" ] || fail "the installed README links no pictures (the check expects some)"
+    for picture in $pictures; do
+        [ -f "$docdir/$picture" ] || fail "the installed README links $picture, which the package lacks"
+    done
+else
+    fail "the package lacks /usr/share/doc/pidgin-orvane/README.md"
+fi
 find "$root" -path '*/.purple*' | grep -q . && fail "the package holds the per-user layout"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-case $depends in *"pidgin (<< 3)"*"pidgin (>= 2.10)"*) ;; *) fail "Depends lacks the pidgin range" ;; esac
+# dh_pidgin's range: the Pidgin 2 built against or a later 2.x.
+case $depends in *"pidgin (<< 3.0), pidgin (>= 2."*) ;; *) fail "Depends lacks dh_pidgin's pidgin range" ;; esac
+[ "$(dpkg-deb -f "$deb" Breaks)" = "pidgin (>= 3.0)" ] || fail "Breaks is not dh_pidgin's pidgin (>= 3.0)"
 
 [ "$(system_state)" = "$before" ] || fail "building the package changed the machine"
 exit $status

@@ -3,39 +3,48 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_dist.sh SOURCE_DIR VERSION
 # Makes the release tarball of SOURCE_DIR's committed tree in a scratch
-# folder, checks that it holds exactly the committed files under one
-# pidgin-orvane-VERSION/ folder, then builds it there and runs the
-# in-process suites from it. Skipped (77) outside a git checkout, as in an
+# folder, checks that it holds exactly the committed files but the Debian
+# packaging (debian/) under one pidgin-orvane-VERSION/ folder, then builds
+# it there and runs the in-process suites from it. Skipped (77) outside a git checkout, as in an
 # unpacked tarball.
 set -u
 src=$1 version=$2
-# Only reading git calls: they trust the tree even when another user owns
-# it (root in a user's clone); git's own words say why a tree is no checkout.
-tree=$(cd "$src" && pwd -P)
-git_tree() { git -c safe.directory="$tree" -C "$tree" "$@"; }
-why=$(git_tree rev-parse --verify -q HEAD 2>&1 >/dev/null) ||
-    { echo "SKIP: $src is not a git checkout${why:+: $why}"; exit 77; }
+. "$src/packaging/source_tree.sh"
+source_is_checkout "$src" || { echo "SKIP: the release tarball is made from a git checkout"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-tarball=$("$src/packaging/make_dist.sh" "$src" "$version" "$work" | tail -1) || fail "make_dist.sh"
+tarball=$("$src/packaging/make_dist.sh" "$src" "$work" | tail -1) || fail "make_dist.sh"
 name=pidgin-orvane-$version
 [ "$tarball" = "$work/$name.tar.xz" ] || fail "unexpected tarball $tarball"
 
 tar -tJf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort > "$work/listed"
-git_tree ls-files | sort > "$work/committed"
+source_git "$src" ls-tree -r --name-only HEAD | grep -v '^debian/' | sort > "$work/committed"
 diff -u "$work/committed" "$work/listed" || fail "the tarball is not the committed tree"
 grep -qE '(^|/)(build[^/]*|obj-[^/]*)/' "$work/listed" && fail "the tarball holds a build folder"
-for file in COPYING NEWS README.md CMakeLists.txt debian/changelog; do
+for file in COPYING NEWS README.md CMakeLists.txt; do
     grep -qx "$file" "$work/listed" || fail "the tarball lacks $file"
 done
+grep -q '^debian/' "$work/listed" && fail "the tarball holds debian/"
+
+# Run as root, the same tarball comes from a clone that another user owns,
+# where git's ownership check would refuse to read without safe.directory.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+    source_git "$src" clone -q --no-hardlinks . "$work/foreign" || fail "cloning $src"
+    chown -R nobody "$work/foreign"
+    "$src/packaging/make_dist.sh" "$work/foreign" "$work/foreign-dist" > "$work/foreign.log" 2>&1 ||
+        { cat "$work/foreign.log"; fail "make_dist.sh as root in a clone that nobody owns"; }
+    cmp -s "$tarball" "$work/foreign-dist/$name.tar.xz" || fail "the clone that nobody owns gave another tarball"
+    [ -z "$(find "$work/foreign" -user root)" ] || fail "make_dist.sh wrote into a clone that root does not own"
+    echo "the same tarball from a clone that nobody owns, read as root"
+fi
 
 tar -xJf "$tarball" -C "$work" || fail "unpacking"
 build=$work/build
 cmake -S "$work/$name" -B "$build" -DBUILD_TESTING=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
-cmake --build "$build" -j "$(nproc)" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
+cmake --build "$build" -j "${ORVANE_JOBS:-$(nproc)}" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
 grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
-(cd "$build" && ctest -j "$(nproc)" -L '^inprocess$' --output-on-failure) ||
+(cd "$build" && ctest -j "${ORVANE_JOBS:-$(nproc)}" -L '^inprocess$' --output-on-failure) ||
     fail "the in-process suites from the tarball"
 echo "$name.tar.xz: $(wc -l < "$work/listed") files, builds and passes its in-process suites"

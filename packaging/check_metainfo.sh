@@ -1,12 +1,15 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# Usage: check_metainfo.sh METAINFO VERSION LANG...
+# Usage: check_metainfo.sh METAINFO VERSION [--po PO_DIR] LANG...
 # The AppStream metadata validates, names this version, extends Pidgin's
 # desktop id, and carries the summary and the description in every
-# catalogue language.
+# catalogue language. With --po, every catalogue it merges from PO_DIR also
+# offers those texts' translations under the metadata's own licence.
 set -u
 metainfo=$1 version=$2; shift 2
+po=
+if [ "${1:-}" = --po ]; then po=$2; shift 2; fi
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 command -v appstreamcli >/dev/null || { echo "SKIP: appstreamcli (Debian's appstream) is not installed"; exit 77; }
@@ -14,17 +17,37 @@ command -v appstreamcli >/dev/null || { echo "SKIP: appstreamcli (Debian's appst
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q '<extends>pidgin.desktop</extends>' "$metainfo" || fail "it does not extend pidgin.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "it does not name the release $version"
-# The catalogue languages of the elements' xml:lang: gettext 0.21 (Debian
-# 12) writes the catalogue's own name (pt_BR, zh_TW), gettext 0.23 (Debian
-# 13) a BCP 47 tag (pt-BR, zh-Hant-TW, sr-Cyrl for sr, ca-valencia for
-# ca@valencia).
-languages_of() {
-    grep -o "<$1 xml:lang=\"[^\"]*\">" "$metainfo" |
-        sed -E 's/.*"([^"]*)".*/\1/; s/-Han[st]-/-/; s/^sr-Cyrl$/sr/; s/-valencia$/@valencia/; s/-/_/g'
-}
-summaries=$(languages_of summary) descriptions=$(languages_of p)
+# The xml:lang that msgfmt --xml writes for each catalogue language differs
+# between gettext releases: 0.21 (Debian 12) writes the catalogue's own name
+# (pt_BR, ca@valencia), 0.23 (Debian 13) a BCP 47 tag (pt-BR, zh-Hant-TW,
+# ca-valencia, ...). This machine's msgfmt is asked: it merges a one-text
+# catalogue per language into a small metainfo file, each translation naming
+# its catalogue, and says so with the tag it gives.
+command -v msgfmt >/dev/null || { echo "SKIP: msgfmt (Debian's gettext) is not installed"; exit 77; }
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
 for lang in "$@"; do
-    grep -qx "$lang" <<<"$summaries" || fail "no $lang summary"
-    grep -qx "$lang" <<<"$descriptions" || fail "no $lang description"
+    printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "Probe"\nmsgstr "Probe %s"\n' \
+        "$lang" > "$probe/$lang.po"
+    echo "$lang" >> "$probe/LINGUAS"
 done
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<component type="addon">\n  <id>probe</id>\n  <name>Probe</name>\n</component>\n' \
+    > "$probe/probe.metainfo.xml.in"
+msgfmt --xml --template="$probe/probe.metainfo.xml.in" -d "$probe" -o "$probe/probe.metainfo.xml" ||
+    fail "msgfmt --xml on a one-text metainfo file"
+for lang in "$@"; do
+    tag=$(sed -n "s|.*<name xml:lang=\"\([^\"]*\)\">Probe $lang</name>.*|\1|p" "$probe/probe.metainfo.xml")
+    [ -n "$tag" ] || { fail "msgfmt --xml gives no tag for $lang"; continue; }
+    grep -qF "<summary xml:lang=\"$tag\">" "$metainfo" || fail "no $lang summary (xml:lang=\"$tag\")"
+    grep -qF "<p xml:lang=\"$tag\">" "$metainfo" || fail "no $lang description (xml:lang=\"$tag\")"
+done
+# The metadata is FSFAP while the catalogues are GPL-2+: their headers
+# must grant FSFAP for the translations the metadata takes from them.
+if [ -n "$po" ]; then
+    licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' "$metainfo")
+    for lang in "$@"; do
+        sed '/^msgid/,$d' "$po/$lang.po" | tr '\n' ' ' | grep -q "available under the .*($licence)" ||
+            fail "$lang.po's header does not offer the AppStream texts' translations under $licence"
+    done
+fi
 exit $status
