@@ -135,20 +135,12 @@ void set_criterion(int row, int criterion, gboolean reverse) {
     purple_prefs_set_bool(CRITERION_PREFS[row - 1].reverse, reverse);
 }
 
-// The store's row moves that changed an order: GTK+ 2 also reports a move
-// that leaves a row in place (the host's walk moves a group's last row to
-// the end).
+// The store's row moves that changed an order.
 int order_changes = 0;
 
 void count_order_change_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order,
                            gpointer) {
-    const auto *order = static_cast<const gint *>(new_order);
-    gint count = gtk_tree_model_iter_n_children(model, parent);
-    for (gint i = 0; i < count; ++i) {
-        if (order[i] == i) continue;
-        ++order_changes;
-        return;
-    }
+    if (tree_helpers::changes_order(model, parent, new_order)) ++order_changes;
 }
 
 // Times one change, with the events it left handled before and after, and
@@ -171,16 +163,6 @@ void timed_resort(const char *phase, int round, Change change) {
     timed(ORVANE, phase, round, change);
     std::string floor = std::string(phase) + "-floor";
     timed(ORVANE, floor.c_str(), round, [] { pidgin_blist_refresh(purple_get_blist()); });
-}
-
-void run_plugin_action(PurplePlugin *plugin) {
-    GList *actions = plugin->info->actions(plugin, nullptr);
-    auto *action = static_cast<PurplePluginAction *>(actions->data);
-    action->plugin = plugin;
-    action->callback(action);
-    for (GList *entry = actions; entry; entry = entry->next)
-        purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
-    g_list_free(actions);
 }
 
 // The user's choice of a level in the node's "Set Priority" submenu, as
@@ -229,7 +211,7 @@ void resort_rounds(PurplePlugin *plugin, int rounds, int refreshes) {
         drain_events();
         GList *accounts = purple_accounts_get_all();
         purple_accounts_reorder(static_cast<PurpleAccount *>(g_list_last(accounts)->data), 0);
-        timed_resort("account", round, [plugin] { run_plugin_action(plugin); });
+        timed_resort("account", round, [plugin] { tree_helpers::run_first_action(plugin); });
         set_criterion(1, 5, FALSE);  // Priority, Name
         drain_events();
         timed_resort("priority", round, [buddy] { choose_priority(buddy); });

@@ -58,9 +58,9 @@ for tool in debootstrap unshare chroot dpkg-buildpackage; do
 done
 [ $autopkgtest = 0 ] || command -v autopkgtest >/dev/null ||
     { echo "--autopkgtest needs autopkgtest on this machine (apt-get install autopkgtest)"; exit 2; }
-for spec in "${locales[@]}"; do
-    case $spec in LANG=*.UTF-8 | LC_ALL=*.UTF-8 | LC_[A-Z]*=*.UTF-8) ;;
-        *) echo "--locale wants VAR=xx_YY.UTF-8, not $spec"; exit 2 ;; esac
+for setting in "${locales[@]}"; do
+    case $setting in LANG=*.UTF-8 | LC_ALL=*.UTF-8 | LC_[A-Z]*=*.UTF-8) ;;
+        *) echo "--locale wants VAR=xx_YY.UTF-8, not $setting"; exit 2 ;; esac
 done
 
 host_mirror() {
@@ -220,10 +220,10 @@ build() {
 }
 builds=(plain)
 step "dpkg-buildpackage -b (no locale)" "$logs/build.log" build plain || exit 1
-for spec in "${locales[@]}"; do
-    name=locale-${spec%%.*}; name=${name//=/-}
+for setting in "${locales[@]}"; do
+    name=locale-${setting%%.*}; name=${name//=/-}
     builds+=("$name")
-    step "dpkg-buildpackage -b with $spec" "$logs/build-$name.log" build "$name" "$spec" || true
+    step "dpkg-buildpackage -b with $setting" "$logs/build-$name.log" build "$name" "$setting" || true
 done
 grep -HE 'tests passed|tests failed' "$logs"/build*.log | sed "s|^$logs/||" || true
 # Every build of the same source should give the same package.

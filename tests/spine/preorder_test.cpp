@@ -20,6 +20,7 @@
 #include "purple_env.h"
 #include "sort/criteria.h"
 #include "sort/preorder.h"
+#include "tree_helpers.h"
 #include "ui/priority_menu.h"
 
 namespace {
@@ -27,8 +28,7 @@ namespace {
 using namespace orvane;
 
 // GTK+ 2 also emits "rows-reordered" for a move that leaves a row where it
-// is (the host's walk moves the last row of a group to the end): only an
-// order that changes counts.
+// is: only an order that changes counts as a move.
 struct Moves {
     int changes = 0;   // emissions that change an order
     int emissions = 0;  // all of them
@@ -37,13 +37,7 @@ struct Moves {
 void count_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order, gpointer moves) {
     auto *counted = static_cast<Moves *>(moves);
     ++counted->emissions;
-    const auto *order = static_cast<const gint *>(new_order);
-    gint count = gtk_tree_model_iter_n_children(model, parent);
-    for (gint i = 0; i < count; ++i) {
-        if (order[i] == i) continue;
-        ++counted->changes;
-        return;
-    }
+    if (tree_helpers::changes_order(model, parent, new_order)) ++counted->changes;
 }
 
 // Reorders a group's rows as `permute` shuffles their positions; one
@@ -57,16 +51,7 @@ void shuffle_rows(PurpleGroup *group, std::mt19937 &random) {
     if (count > 1) gtk_tree_store_reorder(standin::tree_store(), &parent, order.data());
 }
 
-void run_refresh_action() {
-    PurplePlugin *plugin = testenv::module();
-    GList *actions = plugin->info->actions(plugin, nullptr);
-    auto *action = static_cast<PurplePluginAction *>(actions->data);
-    action->plugin = plugin;
-    action->callback(action);
-    for (GList *entry = actions; entry; entry = entry->next)
-        purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
-    g_list_free(actions);
-}
+void run_refresh_action() { tree_helpers::run_first_action(testenv::module()); }
 
 class PreorderTest : public testenv::ModuleTest {
 protected:

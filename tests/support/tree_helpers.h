@@ -52,4 +52,27 @@ inline std::string active_label(GtkWidget *combo) {
     return text;
 }
 
+// Whether a "rows-reordered" of `parent`'s children changed their order:
+// GTK+ 2 also reports a move that leaves a row where it is (the host's walk
+// moves a group's last row to the end).
+inline bool changes_order(GtkTreeModel *model, GtkTreeIter *parent, gconstpointer new_order) {
+    const auto *order = static_cast<const gint *>(new_order);
+    gint count = gtk_tree_model_iter_n_children(model, parent);
+    for (gint i = 0; i < count; ++i)
+        if (order[i] != i) return true;
+    return false;
+}
+
+// Runs the plug-in's first action (Orvane's Refresh Buddy List) as the
+// host's Tools menu does, and frees the actions as the host does.
+inline void run_first_action(PurplePlugin *plugin) {
+    GList *actions = plugin->info->actions(plugin, nullptr);
+    auto *action = static_cast<PurplePluginAction *>(actions->data);
+    action->plugin = plugin;
+    action->callback(action);
+    for (GList *entry = actions; entry; entry = entry->next)
+        purple_plugin_action_free(static_cast<PurplePluginAction *>(entry->data));
+    g_list_free(actions);
+}
+
 }  // namespace tree_helpers

@@ -105,9 +105,9 @@ def load_suite(name):
     """A scenario module's SUITE: a module name on the import path, or the
     path of a .py file."""
     if name.endswith(".py"):
-        spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(name))[0], name)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(name))[0], name)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
     else:
         module = importlib.import_module(name)
     return module.SUITE
