@@ -43,7 +43,9 @@
 # (default: nproc).
 set -euo pipefail
 
-readonly SUITE=trixie
+# Another release for a hand-run check of the same kind (ORVANE_CI_SUITE=bookworm
+# for Debian 12, with an ORVANE_TRIXIE_ROOT of its own); CI runs trixie.
+readonly SUITE=${ORVANE_CI_SUITE:-trixie}
 # Raised whenever the set-up below changes, so that a root cached by an
 # older script is made afresh rather than trusted.
 readonly SETUP_VERSION=2
@@ -111,7 +113,7 @@ parse_arguments() {
 # Refuses unless CI or the caller asked for it, and unless it has root.
 check_permission() {
     if [ "${CI:-}" != true ] && [ "${ORVANE_TRIXIE:-}" != 1 ]; then
-        say "This check makes a Debian 13 root in ${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/trixie}"
+        say "This check makes a Debian 13 root in ${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/$SUITE}"
         say "and mounts /dev, /proc and /sys into it while it runs: it changes this machine."
         say "It runs only in CI (CI=true) or when asked with ORVANE_TRIXIE=1; nothing was done."
         exit 2
@@ -126,7 +128,7 @@ check_permission() {
 # The cached root's path, canonical: processes and mounts are found by
 # comparing paths, so no symbolic link or trailing slash may stand in it.
 choose_root() {
-    local wanted=${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/trixie}
+    local wanted=${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/$SUITE}
     case $wanted in
         /*) ;;
         *) die "ORVANE_TRIXIE_ROOT must be an absolute path: $wanted" ;;
