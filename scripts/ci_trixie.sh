@@ -87,8 +87,8 @@ HOST_LOGS=
 declare -A SECONDS_OF=()
 SUMMARY=()
 
-say() { printf '[trixie] %s\n' "$*"; }
-die() { printf '[trixie] ERROR: %s\n' "$*" >&2; exit 1; }
+say() { printf "[%s] %s\n" "$SUITE" "$*"; }
+die() { printf '[%s] ERROR: %s\n' "$SUITE" "$*" >&2; exit 1; }
 
 usage() {
     sed -n '/^# Orvane on Debian 13/,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
@@ -113,7 +113,7 @@ parse_arguments() {
 # Refuses unless CI or the caller asked for it, and unless it has root.
 check_permission() {
     if [ "${CI:-}" != true ] && [ "${ORVANE_TRIXIE:-}" != 1 ]; then
-        say "This check makes a Debian 13 root in ${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/$SUITE}"
+        say "This check makes a $SUITE root in ${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/$SUITE}"
         say "and mounts /dev, /proc and /sys into it while it runs: it changes this machine."
         say "It runs only in CI (CI=true) or when asked with ORVANE_TRIXIE=1; nothing was done."
         exit 2
@@ -523,12 +523,12 @@ print_summary() {
     printf ' total %s s\n' "$SECONDS"
     say "logs in $ROOT$LOGS_IN_ROOT (kept until the next run)"
     if [ "$status" = 0 ]; then
-        say "Debian 13 build and tests passed"
+        say "$SUITE: build and tests passed"
     else
-        say "Debian 13 build or tests FAILED"
+        say "$SUITE: build or tests FAILED"
     fi
     # The plain closing line CI reads as the run's count.
-    [ "$TESTS_RAN" = 1 ] && echo "trixie: $PASSED_ALL passed, $FAILED_ALL failed, $SKIPPED_ALL skipped"
+    [ "$TESTS_RAN" = 1 ] && echo "$SUITE: $PASSED_ALL passed, $FAILED_ALL failed, $SKIPPED_ALL skipped"
 }
 
 main() {
