@@ -63,14 +63,7 @@ for setting in "${locales[@]}"; do
         *) echo "--locale wants VAR=xx_YY.UTF-8, not $setting"; exit 2 ;; esac
 done
 
-host_mirror() {
-    local uri
-    uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) { print $i; exit } }')
-    [ -n "$uri" ] || uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:.*\/debian\/?$/) { print $i; exit } }')
-    echo "${uri%/}"
-}
+. "$here/host_mirror.sh"
 mirror=${ORVANE_BUILDD_MIRROR:-$(host_mirror)}
 [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources; set ORVANE_BUILDD_MIRROR"; exit 2; }
 

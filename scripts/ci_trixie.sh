@@ -58,16 +58,7 @@ readonly BASE_PACKAGES='git make sudo ca-certificates'
 # debootstrap, chroot and useradd live in sbin, which a CI job's PATH may lack.
 export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
 
-# The archive this machine's own apt sources name (deb822 or one-line form):
-# the one mirror that is known to be reachable from here.
-host_mirror() {
-    local uri
-    uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /\/debian\/?$/) { print $i; exit } }')
-    [ -n "$uri" ] || uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:.*\/debian\/?$/) { print $i; exit } }')
-    echo "${uri%/}"
-}
+. "$(dirname "$0")/../packaging/host_mirror.sh"
 MIRROR=${ORVANE_TRIXIE_MIRROR:-$(host_mirror)}
 [ -n "$MIRROR" ] || { echo "ci_trixie.sh: no Debian archive in this machine's apt sources; set ORVANE_TRIXIE_MIRROR" >&2; exit 2; }
 SECURITY_MIRROR=${ORVANE_TRIXIE_SECURITY_MIRROR:-${MIRROR%/debian}/debian-security}
