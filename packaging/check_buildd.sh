@@ -154,9 +154,10 @@ step() {
     fi
 }
 
-# in_root COMMAND...: COMMAND as root inside the root, with /proc, /sys, a
-# private /dev/pts and /dev/shm, all mounted in a mount namespace of its own.
-in_root() {
+# in_mounted_root DIR COMMAND...: COMMAND on this machine, in a mount
+# namespace of its own in which the root DIR has /proc, /sys, a private
+# /dev/pts and /dev/shm (and /dev/fuse where there is one); they go with it.
+in_mounted_root() {
     unshare --mount --propagation private -- /bin/sh -ec '
         r=$1; shift
         mount -t proc proc "$r/proc"
@@ -167,8 +168,12 @@ in_root() {
             [ -e "$r/dev/fuse" ] || touch "$r/dev/fuse"
             mount --bind /dev/fuse "$r/dev/fuse"
         fi
-        exec chroot "$r" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            HOME=/root TERM=dumb "$@"' in_root "$root" "$@"
+        exec "$@"' in_mounted_root "$@"
+}
+# in_root COMMAND...: COMMAND as root inside the root, so mounted.
+in_root() {
+    in_mounted_root "$root" chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/root TERM=dumb "$@"
 }
 # as_builder COMMAND...: COMMAND as the build user, in a cleaned environment
 # like a build daemon's: no home, no locale unless one is given.
@@ -229,14 +234,8 @@ debs=("$root/build/plain/pidgin-orvane_${version}_$arch.deb" "$root/build/plain/
 
 if [ $autopkgtest = 1 ]; then
     step "autopkgtest (virt-chroot) in the $suite root" "$logs/autopkgtest.log" \
-        unshare --mount --propagation private -- /bin/sh -ec '
-            r=$1; shift
-            mount -t proc proc "$r/proc"
-            mount -t sysfs sysfs "$r/sys"
-            mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$r/dev/pts"
-            mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$r/dev/shm"
-            exec autopkgtest --output-dir "$r/../autopkgtest" "$@" -- chroot "$r"' \
-            autopkgtest "$root" "${debs[0]}" "$root/build/$dsc" || true
+        in_mounted_root "$root" autopkgtest --output-dir "$root/../autopkgtest" \
+            "${debs[0]}" "$root/build/$dsc" -- chroot "$root" || true
 fi
 
 if [ $lintian = 1 ]; then
