@@ -10,12 +10,15 @@
 namespace raii {
 
 struct GFreeDeleter {
-    void operator()(gchar *p) const noexcept { g_free(p); }
+    void operator()(gpointer p) const noexcept { g_free(p); }
 };
 // A string the module owns and g_free()s: take() it from the host's
 // allocating calls.
 using OwnedText = std::unique_ptr<gchar, GFreeDeleter>;
 inline OwnedText take(gchar *p) noexcept { return OwnedText(p); }
+// An array from g_new() that the module g_free()s.
+template <typename T>
+using OwnedArray = std::unique_ptr<T[], GFreeDeleter>;
 
 struct TreePathDeleter {
     void operator()(GtkTreePath *p) const noexcept { gtk_tree_path_free(p); }

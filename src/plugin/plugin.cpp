@@ -22,6 +22,7 @@ constexpr const char *SUMMARY = N_(
 gboolean plugin_load(PurplePlugin *plugin) noexcept {
     register_sort_method();
     activate_sort_method();
+    follow_sort_type(plugin);
     subscribe_to_criteria(plugin);
     purple_signal_connect(purple_blist_get_handle(), "blist-node-extended-menu", plugin,
                           PURPLE_CALLBACK(build_priority_menu), nullptr);

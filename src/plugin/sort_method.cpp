@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "plugin/sort_method.h"
 
+#include <cstring>
+
 #include "i18n.h"
 #include "prefs.h"
 #include "sort/placement.h"
@@ -26,6 +28,28 @@ const char *registered_id(const char *id) {
     return nullptr;
 }
 
+// The method the host switches to for `id`: it looks ids up letter for
+// letter, and keeps the method it has for an id it does not know (null).
+PidginBlistSortMethod *method_named(const char *id) {
+    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (method && method->id && id && std::strcmp(method->id, id) == 0) return method;
+    }
+    return nullptr;
+}
+
+// Runs after the host's own callback on the key, which has re-placed the
+// rows already, unless the host connected its own later (it does when it
+// builds its window again): then the rows are pre-ordered here, before it.
+void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) noexcept {
+    PidginBlistSortMethod *method = method_named(static_cast<const char *>(value));
+    if (!method) return;
+    if (std::strcmp(method->id, SORT_METHOD_ID) == 0)
+        note_method_entered();
+    else
+        note_method_left();
+}
+
 }  // namespace
 
 void register_sort_method() {
@@ -39,10 +63,16 @@ void activate_sort_method() {
     // host would go on with the method it has while its menu names ours:
     // have it switch. Another spelling of our id changes, and switches it.
     bool unchanged = g_strcmp0(current, SORT_METHOD_ID) == 0;
-    preorder_rows();
+    // The host's re-placement at the switch starts with the module's first
+    // placement, which puts the rows into the module's order.
+    note_method_left();
     purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
     if (unchanged) purple_prefs_trigger_callback(HOST_PREF_SORT_TYPE);
     pidgin_blist_update_sort_methods();
+}
+
+void follow_sort_type(PurplePlugin *plugin) noexcept {
+    purple_prefs_connect_callback(plugin, HOST_PREF_SORT_TYPE, sort_type_changed_cb, nullptr);
 }
 
 void deactivate_sort_method() {

@@ -10,9 +10,14 @@ namespace orvane {
 
 void register_sort_method();
 // Makes the module's method the active one, remembering the previous one.
-// The rows are put into the module's order first, so that the host's
-// re-placement of every row at the switch moves none.
+// The host's re-placement of every row at the switch finds the rows in the
+// module's order: its first placement through the method puts them there.
 void activate_sort_method();
+// Follows the host's later switches of method ("/pidgin/blist/sort_type",
+// also from its Sort Buddies menu), so that a switch to the module's method
+// is pre-ordered and a re-sort under another method is not. The plug-in
+// owns the subscription.
+void follow_sort_type(PurplePlugin *plugin) noexcept;
 // Gives the list back to the remembered method and withdraws the module's.
 void deactivate_sort_method();
 

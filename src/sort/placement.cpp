@@ -2,7 +2,10 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "sort/placement.h"
 
+#include "prefs.h"
 #include "raii.h"
+#include "sort/criteria.h"
+#include "sort/preorder.h"
 #include "sort/sort_order.h"
 
 namespace orvane {
@@ -23,6 +26,22 @@ GtkTreeStore *store_or_report(const char *caller) {
     return nullptr;
 }
 
+// The rule of one row: the node goes before the row's node or not. The six
+// preferences are read here, for every row visited, so that a change takes
+// effect within a refresh; all three verdicts are computed, then the first
+// that is not zero decides, and the lower address breaks a tie.
+bool goes_before_row(PurpleBlistNode *node, PurpleBlistNode *row_node) {
+    int verdicts[std::size(CRITERION_PREFS)];
+    for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
+        gboolean reverse = purple_prefs_get_bool(CRITERION_PREFS[i].reverse);
+        int criterion = purple_prefs_get_int(CRITERION_PREFS[i].criterion);
+        verdicts[i] = compare_nodes(criterion, reverse, node, row_node);
+    }
+    for (int verdict : verdicts)
+        if (verdict != 0) return verdict < 0;
+    return lower_address(node, row_node);
+}
+
 }  // namespace
 
 PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept {
@@ -41,6 +60,11 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
         return;
     }
 
+    // The first placement since the host switched to this method puts the
+    // rows into its order at once; the host's re-placement of the rest then
+    // moves none.
+    note_method_entered();
+
     GtkTreeModel *model = GTK_TREE_MODEL(store);
     GtkTreeIter row;
     if (!gtk_tree_model_iter_children(model, &row, &parent_row)) {
@@ -49,9 +73,7 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
     }
 
     do {
-        // The preferences are read anew for every row, so that a change
-        // takes effect within a refresh.
-        if (!goes_before(read_sort_order(), node, node_of_row(model, &row))) continue;
+        if (!goes_before_row(node, node_of_row(model, &row))) continue;
         if (current_row) {
             gtk_tree_store_move_before(store, current_row, &row);
             *out_row = *current_row;

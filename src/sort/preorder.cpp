@@ -4,17 +4,25 @@
 
 #include <memory>
 
+#include "prefs.h"
+#include "raii.h"
 #include "sort/placement.h"
 #include "sort/sort_order.h"
 
 namespace orvane {
 namespace {
 
-struct GFreeArray {
-    void operator()(gpointer p) const noexcept { g_free(p); }
-};
-template <typename T>
-using OwnedArray = std::unique_ptr<T[], GFreeArray>;
+// Whether the host's active method is the module's and the rows have been
+// put into its order since the host switched to it. The host tells a sort
+// method nothing when it switches; the module sees the host call its method
+// (only the active one is called) and the host's preference change.
+bool rows_in_module_order = false;
+
+// The host's preference names the module's method, letter for letter as
+// the host looks it up: the method the host switches to, or has switched to.
+bool sort_type_names_module() {
+    return g_strcmp0(purple_prefs_get_string(HOST_PREF_SORT_TYPE), SORT_METHOD_ID) == 0;
+}
 
 struct Ordering {
     PurpleBlistNode *const *nodes;
@@ -47,7 +55,7 @@ void preorder_group(GtkTreeStore *store, GtkTreeIter *group, const SortOrder &or
     GtkTreeModel *model = GTK_TREE_MODEL(store);
     const gint count = gtk_tree_model_iter_n_children(model, group);
     if (count < 2) return;
-    OwnedArray<PurpleBlistNode *> nodes(g_new(PurpleBlistNode *, count));
+    raii::OwnedArray<PurpleBlistNode *> nodes(g_new(PurpleBlistNode *, count));
     GtkTreeIter row;
     gint filled = 0;
     for (gboolean more = gtk_tree_model_iter_children(model, &row, group); more && filled < count;
@@ -58,7 +66,7 @@ void preorder_group(GtkTreeStore *store, GtkTreeIter *group, const SortOrder &or
     }
     if (filled != count) return;
 
-    OwnedArray<gint> new_order(g_new(gint, count));
+    raii::OwnedArray<gint> new_order(g_new(gint, count));
     order_nodes(nodes.get(), count, before_in_order, &order, new_order.get());
     for (gint position = 0; position < count; ++position) {
         if (new_order[position] == position) continue;
@@ -98,8 +106,19 @@ void preorder_rows() noexcept {
     }
 }
 
-void resort_buddy_list() noexcept {
+void note_method_left() noexcept { rows_in_module_order = false; }
+
+void note_method_entered() noexcept {
+    if (rows_in_module_order || !sort_type_names_module()) return;
+    rows_in_module_order = true;
     preorder_rows();
+}
+
+void resort_buddy_list() noexcept {
+    // Under another method the refresh re-places the rows by that method;
+    // putting them into the module's order first would only move them
+    // twice, or, under "none", leave them moved.
+    if (rows_in_module_order && sort_type_names_module()) preorder_rows();
     pidgin_blist_refresh(purple_get_blist());
 }
 

@@ -27,8 +27,19 @@ void order_nodes(PurpleBlistNode *const *nodes, gint count, NodeBefore before, g
 // the others. Nothing is done while the host has no buddy-list window.
 void preorder_rows() noexcept;
 
-// A re-sort the module asks for: the rows pre-ordered, then one refresh of
-// the whole list, whose placement decides every row as before.
+// The host's switches of its active method, as the module sees them. Once
+// the host has gone over to another method, the module's method is left;
+// the first placement through the module's method afterwards (or the
+// host's preference naming it) enters it again, and puts the rows into the
+// module's order once, before the host re-places them. A refresh while the
+// method stays active pays nothing for it.
+void note_method_left() noexcept;
+void note_method_entered() noexcept;
+
+// A re-sort the module asks for: one refresh of the whole list, whose
+// placement decides every row. While the module's method is the active one
+// the rows are pre-ordered first; under another method the refresh alone
+// re-places them by that method.
 void resort_buddy_list() noexcept;
 
 }  // namespace orvane

@@ -17,12 +17,16 @@ SortOrder read_sort_order() noexcept {
     return order;
 }
 
+bool lower_address(PurpleBlistNode *node, PurpleBlistNode *other) noexcept {
+    return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(other);
+}
+
 bool goes_before(const SortOrder &order, PurpleBlistNode *node, PurpleBlistNode *other) noexcept {
     for (std::size_t i = 0; i < std::size(order.criteria); ++i) {
         int verdict = compare_nodes(order.criteria[i], order.reverses[i], node, other);
         if (verdict != 0) return verdict < 0;
     }
-    return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(other);
+    return lower_address(node, other);
 }
 
 }  // namespace orvane

@@ -19,8 +19,14 @@ struct SortOrder {
 
 SortOrder read_sort_order() noexcept;
 
-// Whether `node` goes before `other`: the first of the three verdicts that
-// is not zero decides, the lower address breaks a tie.
+// The identity tie-break of two nodes on which no criterion decides: the
+// lower address first, whatever the reverse flags say.
+bool lower_address(PurpleBlistNode *node, PurpleBlistNode *other) noexcept;
+
+// Whether `node` goes before `other` in `order`: the first criterion whose
+// verdict is not zero decides, the lower address breaks a tie. It stops at
+// the deciding verdict; the pre-order sorts with it, and it answers as the
+// placement's own rule of one row does.
 bool goes_before(const SortOrder &order, PurpleBlistNode *node, PurpleBlistNode *other) noexcept;
 
 }  // namespace orvane

@@ -84,6 +84,7 @@ TEST_F(LoadUnloadTest, SwitchesTheHostsMethodAndBack) {
         EXPECT_EQ(registrations_of("orvane"), 1);
         EXPECT_EQ(standin::update_sort_methods_count(), 1);
         EXPECT_EQ(standin::refresh_count(), 0) << "loading is no refresh of the module's";
+        EXPECT_EQ(standin::method_switch_count(), 1) << "the host re-places the list once at load";
 
         if (c.user_choice) {
             purple_prefs_set_string(HOST_PREF_SORT_TYPE, c.user_choice);

@@ -19,6 +19,9 @@ std::string active_id;
 bool withdrawn = false;
 int refreshes = 0;
 int updates_of_methods = 0;
+int method_switches = 0;
+int refresh_depth = 0;           // inside pidgin_blist_refresh
+int moves_within_refreshes = 0;  // order-changing row moves made there
 PidginBuddyList *window = nullptr;
 PidginBuddyList *detached = nullptr;
 int blist_handle_storage;
@@ -193,12 +196,17 @@ GtkItemFactory *new_menu_bar() {
     return factory;
 }
 
+void count_move_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order, gpointer) {
+    if (refresh_depth > 0 && tree_helpers::changes_order(model, parent, new_order)) ++moves_within_refreshes;
+}
+
 // Like Pidgin, the window record is made when the core makes the list.
 void new_list(PurpleBuddyList *list) {
     window = g_new0(PidginBuddyList, 1);
     GType types[host::BLIST_COLUMNS];
     for (GType &type : types) type = G_TYPE_POINTER;
     window->treemodel = gtk_tree_store_newv(host::BLIST_COLUMNS, types);
+    g_signal_connect(window->treemodel, "rows-reordered", G_CALLBACK(count_move_cb), nullptr);
     window->ift = new_menu_bar();
     list->ui_data = window;
 }
@@ -282,7 +290,14 @@ std::string active_method() { return active_id; }
 bool active_method_withdrawn() { return withdrawn; }
 int refresh_count() { return refreshes; }
 int update_sort_methods_count() { return updates_of_methods; }
-void reset_counters() { refreshes = updates_of_methods = 0; }
+int method_switch_count() { return method_switches; }
+int moves_in_refreshes() { return moves_within_refreshes; }
+void reset_counters() { refreshes = updates_of_methods = method_switches = moves_within_refreshes = 0; }
+
+void connect_sort_type_again() {
+    purple_prefs_disconnect_by_handle(&blist_handle_storage);
+    purple_prefs_connect_callback(&blist_handle_storage, "/pidgin/blist/sort_type", sort_type_changed_cb, nullptr);
+}
 
 std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group) {
     std::vector<PurpleBlistNode *> nodes;
@@ -407,6 +422,7 @@ void pidgin_blist_sort_method_set(const char *id) {
         pidgin_blist_sort_method_set("none");
         return;
     }
+    ++standin::method_switches;
     if (std::strcmp(id, "none") == 0) standin::clear_store();
     pidgin_blist_refresh(purple_get_blist());
     standin::refreshes--;  // a switch is not a refresh the module asked for
@@ -424,6 +440,7 @@ PidginBuddyList *pidgin_blist_get_default_gtk_blist(void) { return standin::wind
 void pidgin_blist_refresh(PurpleBuddyList *) {
     standin::refreshes++;
     if (!standin::window) return;
+    ++standin::refresh_depth;
     for (PurpleBlistNode *group = purple_blist_get_root(); group; group = group->next) {
         for (PurpleBlistNode *node = group->child; node; node = node->next) {
             if (PURPLE_BLIST_NODE_IS_CONTACT(node)) {
@@ -436,6 +453,7 @@ void pidgin_blist_refresh(PurpleBuddyList *) {
         }
         standin::update_node(group);
     }
+    --standin::refresh_depth;
 }
 
 void *pidgin_blist_get_handle(void) { return standin::blist_handle(); }

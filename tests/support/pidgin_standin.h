@@ -45,6 +45,10 @@ std::string active_method();
 bool active_method_withdrawn();
 
 int refresh_count();
+// The host's switches of its active method (each re-places every row).
+int method_switch_count();
+// The row moves that changed an order while a refresh was placing rows.
+int moves_in_refreshes();
 // The module's own calls of pidgin_blist_update_sort_methods; the rebuilds
 // the registry makes by itself at each registration are not counted.
 int update_sort_methods_count();
@@ -78,6 +82,11 @@ void clear_store();
 // module must survive.
 void detach_window();
 void attach_window();
+
+// Connects the host's own callback on "/pidgin/blist/sort_type" again, so
+// that it comes after the module's, as when Pidgin builds its window anew
+// while the module is loaded.
+void connect_sort_type_again();
 
 // The handle Pidgin's own signals ("drawing-tooltip") are registered on.
 void *blist_handle();
