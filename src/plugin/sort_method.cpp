@@ -39,8 +39,10 @@ PidginBlistSortMethod *method_named(const char *id) {
 }
 
 // Runs after the host's own callback on the key, which has re-placed the
-// rows already, unless the host connected its own later (it does when it
-// builds its window again): then the rows are pre-ordered here, before it.
+// rows already (the first placement pre-ordered them), unless the host
+// connected its own later, as it does when it builds its window again: then
+// they are pre-ordered here, before it. A switch the host makes while it has
+// no window places nothing, and is noted here alone.
 void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) noexcept {
     PidginBlistSortMethod *method = method_named(static_cast<const char *>(value));
     if (!method) return;
