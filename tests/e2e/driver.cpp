@@ -713,6 +713,30 @@ Outcome view_cmd(const e2e::Command &c) {
     return Outcome::Next;
 }
 
+// --- row moves and the host's own menu ---
+
+// The store's row moves that changed an order (GTK+ 2 also reports a move
+// that leaves a row where it is), from the start of the scenario on.
+int order_changes = 0;
+int order_changes_reported = 0;
+
+void count_move_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order, gpointer) noexcept {
+    if (tree_helpers::changes_order(model, parent, new_order)) ++order_changes;
+}
+
+// "moves TAG COUNT": the moves since the last such report.
+Outcome moves_cmd(const e2e::Command &c) {
+    e2e::report({"moves", c.words[1], std::to_string(order_changes - order_changes_reported)});
+    order_changes_reported = order_changes;
+    return Outcome::Next;
+}
+
+// Buddies -> Sort Buddies -> LABEL, as the user's click chooses it.
+Outcome sort_by_cmd(const e2e::Command &c) {
+    if (!sort_menu::choose(window(), c.words[1])) e2e::report_error(c, "no entry " + c.words[1] + " in Sort Buddies");
+    return Outcome::Next;
+}
+
 constexpr HostCommand HOST_COMMANDS[] = {
     {"methods", 1, methods_cmd},
     {"sort_menu", 1, sort_menu_cmd},
@@ -736,6 +760,8 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"select", 2, select_cmd},
     {"scroll_to", 2, scroll_to_cmd},
     {"view", 2, view_cmd},
+    {"moves", 2, moves_cmd},
+    {"sort_by", 2, sort_by_cmd},
 };
 
 Outcome run(const e2e::Command &command) {
@@ -798,6 +824,7 @@ bool ready() {
 gboolean wait_ready_cb(gpointer) noexcept {
     ready_ticks = ready() ? ready_ticks + 1 : 0;
     if (ready_ticks < 3) return TRUE;
+    g_signal_connect(window()->treemodel, "rows-reordered", G_CALLBACK(count_move_cb), nullptr);
     e2e::report({"ready"});
     schedule_step();
     return FALSE;

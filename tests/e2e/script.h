@@ -8,6 +8,7 @@
 // more report lines, tab-separated, that the runner reads back:
 //   rows  <tag> <group> <label,label,...>   the rows under a group's row
 //   pref  <name> <value>
+//   moves <tag> <count>                     order-changing row moves since the last one
 //   arrows <text> <what pidgin_make_pretty_arrows makes of it>
 //   error <line> <message>                  a command that could not run
 #pragma once
