@@ -27,7 +27,7 @@ GtkTreeStore *store_or_report(const char *caller) {
 
 PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept {
     raii::Value value;
-    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
+    gtk_tree_model_get_value(model, row, NODE_COLUMN, value.get());
     return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
 }
 
