@@ -391,8 +391,9 @@ TEST_F(ComparatorTest, MissingNode) {
         int decided = 0;
         for (int criterion : c.criteria) {
             for (gboolean reverse : std::array<gboolean, 2>{FALSE, TRUE}) {
-                for (const auto &[key, present] : all_nodes()) {
-                    SCOPED_TRACE(std::to_string(criterion) + (reverse ? " reversed, " : ", ") + key);
+                for (const auto &entry : all_nodes()) {
+                    PurpleBlistNode *present = entry.second;
+                    SCOPED_TRACE(std::to_string(criterion) + (reverse ? " reversed, " : ", ") + entry.first);
                     auto verdict = [&](PurpleBlistNode *missing) {
                         return sign_of(c.missing_is_placed ? compare_nodes(criterion, reverse, missing, present)
                                                            : compare_nodes(criterion, reverse, present, missing));
