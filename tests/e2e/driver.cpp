@@ -98,7 +98,7 @@ bool find_row(GtkTreeModel *model, GtkTreeIter *parent, PurpleBlistNode *node, G
     for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
          more = gtk_tree_model_iter_next(model, &child)) {
         gpointer held = nullptr;
-        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &held, -1);
+        gtk_tree_model_get(model, &child, NODE_COLUMN, &held, -1);
         if (held == node || find_row(model, &child, node, out)) {
             if (held == node) *out = child;
             return true;
@@ -553,17 +553,6 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
                  hbar && gtk_widget_get_visible(hbar) ? "hbar" : "-",
                  vbar && gtk_widget_get_visible(vbar) ? "vbar" : "-", std::to_string(dialog.width),
                  std::to_string(dialog.height)});
-    // How the host frames the panel: the scrollable's size request and the
-    // two frames inside it, which the viewport's width is what is left of.
-    gint asked_width = -1;
-    gtk_widget_get_size_request(scrolled, &asked_width, nullptr);
-    GtkAllocation frame;
-    gtk_widget_get_allocation(scrolled, &frame);
-    e2e::report({"frame", std::to_string(asked_width), std::to_string(frame.width),
-                 std::to_string(gtk_scrolled_window_get_shadow_type(GTK_SCROLLED_WINDOW(scrolled))),
-                 std::to_string(gtk_widget_get_style(scrolled)->xthickness),
-                 std::to_string(gtk_viewport_get_shadow_type(GTK_VIEWPORT(viewport))),
-                 std::to_string(gtk_widget_get_style(viewport)->xthickness), std::to_string(shown.width)});
     std::vector<GtkWidget *> labels = descendants(panel, GTK_TYPE_LABEL);
     GtkWidget *heading = nullptr;
     for (GtkWidget *w : labels)
@@ -618,7 +607,7 @@ std::string label_at(GtkTreePath *path) {
     GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
     if (!path || !gtk_tree_model_get_iter(model, &iter, path)) return "-";
     gpointer node = nullptr;
-    gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
     return e2e::node_label(static_cast<PurpleBlistNode *>(node));
 }
 
@@ -678,7 +667,7 @@ void expanded_contact(GtkTreeView *, GtkTreePath *path, gpointer data) noexcept 
     GtkTreeIter iter;
     GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
     gpointer node = nullptr;
-    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
     if (node && PURPLE_BLIST_NODE_IS_CONTACT(static_cast<PurpleBlistNode *>(node)))
         static_cast<std::vector<std::string> *>(data)->push_back(label_at(path));
 }

@@ -50,7 +50,7 @@ std::string labels_under(GtkTreeModel *model, GtkTreeIter *parent) {
     for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
          more = gtk_tree_model_iter_next(model, &child)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &child, NODE_COLUMN, &node, -1);
         if (!labels.empty()) labels += ',';
         labels += node_label(static_cast<PurpleBlistNode *>(node));
     }
@@ -113,11 +113,7 @@ bool node_int_cmd(const Command &c) {
         report_error(c, "no node " + c.words[1]);
         return true;
     }
-    if (c.words.size() > 3)
-        purple_blist_node_set_int(node, c.words[2].c_str(), to_int(c.words[3]));
-    else
-        report({"node_int", c.words[1], c.words[2],
-                std::to_string(purple_blist_node_get_int(node, c.words[2].c_str()))});
+    report({"node_int", c.words[1], c.words[2], std::to_string(purple_blist_node_get_int(node, c.words[2].c_str()))});
     return true;
 }
 
@@ -257,7 +253,7 @@ void report_rows(const std::string &tag) {
     for (gboolean more = gtk_tree_model_get_iter_first(model, &group); more;
          more = gtk_tree_model_iter_next(model, &group)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &group, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &group, NODE_COLUMN, &node, -1);
         report({"rows", tag, node_label(static_cast<PurpleBlistNode *>(node)), labels_under(model, &group)});
     }
 }

@@ -8,8 +8,8 @@ import gettext
 import os
 import shutil
 
-from orvane_e2e import (WORLD, ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
-                        PROTOCOL, SORT_TYPE, STATUS, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
+from orvane_e2e import (WORLD, ACCOUNT, HIGH, LAST_NAME, LOG_SIZE, NAME, NORMAL, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PROTOCOL,
+                        PRIORITY_SETTING, SORT_TYPE, STATUS, VERY_HIGH, VERY_LOW, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
                         reverse_key, rows, set_criteria, sort_key, values)
 from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK, WORK_BY_LOG_SIZE
 
@@ -370,7 +370,7 @@ def priority_menu_and_tooltip(run):
         "menu buddy:bob", "menu buddy:ivan", "menu contact:dora", "menu 'chat:Book Club'", "menu group:Friends",
         "tooltip buddy:bob", "tooltip buddy:ivan", "tooltip contact:dora", "tooltip 'chat:Book Club'",
         "tooltip group:Friends",
-        f"set_int {sort_key(1)} {PRIORITY}", f"set_int {sort_key(2)} {NAME}", f"set_int {sort_key(3)} 0",
+        f"set_int {sort_key(1)} {PRIORITY}", f"set_int {sort_key(2)} {NAME}", f"set_int {sort_key(3)} {NOTHING}",
         "rows priority",
         "choose buddy:ivan 'Set Priority/Very High'", f"node_int buddy:ivan {PRIORITY_SETTING}",
         "rows ivan-very-high",
@@ -393,17 +393,17 @@ def priority_menu_and_tooltip(run):
         ["buddy:bob", "\\n<b>Priority</b>: High"], ["buddy:ivan", ""],
         ["contact:dora", "\\n<b>Priority</b>: Very High"], ["chat:Book Club", "\\n<b>Priority</b>: Low"],
         ["group:Friends", ""]])
-    check.equal("by Priority, Name", rows(report, "priority"), CRITERIA[5][1])
-    check.equal("ivan's level stored", values(report, "node_int")[0], ["buddy:ivan", PRIORITY_SETTING, "5"])
+    check.equal("by Priority, Name", rows(report, "priority"), next(order for criterion, order, _ in CRITERIA if criterion == PRIORITY))
+    check.equal("ivan's level stored", values(report, "node_int")[0], ["buddy:ivan", PRIORITY_SETTING, str(VERY_HIGH)])
     check.equal("re-sorted at once", rows(report, "ivan-very-high"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "Dora Adams", "#Book Club", "Carl de Vries"])
-    check.equal("Normal stores 3", values(report, "node_int")[1], ["chat:Book Club", PRIORITY_SETTING, "3"])
+    check.equal("Normal is stored", values(report, "node_int")[1], ["chat:Book Club", PRIORITY_SETTING, str(NORMAL)])
     check.equal("the chat at Normal", rows(report, "book-normal"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "#Book Club", "Dora Adams", "Carl de Vries"])
     check.true(f"Normal cannot be chosen again: {menus[6]}", menus[6][1].endswith(priority_menu("Normal")))
     check.equal("no line at Normal", tips[6], ["chat:Book Club", ""])
     check.equal("a contact node's level stays on it", values(report, "node_int")[2:4],
-                [["contact:carl", PRIORITY_SETTING, "4"], ["buddy:carl", PRIORITY_SETTING, "1"]])
+                [["contact:carl", PRIORITY_SETTING, str(HIGH)], ["buddy:carl", PRIORITY_SETTING, str(VERY_LOW)]])
     check.equal("the contact node's level does not sort", rows(report, "contact-level"),
                 rows(report, "book-normal"))
     check.done()

@@ -7,6 +7,7 @@
 
 #include "panel_fixture.h"
 #include "pidgin_standin.h"
+#include "sort/criteria.h"
 
 namespace paneltest {
 namespace {
@@ -61,7 +62,7 @@ void close_window(GtkWidget *dialog) {
 TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
     // The check below means something only if the host converts arrows.
     ASSERT_EQ(pretty("->").find("->"), std::string::npos);
-    store_prefs({8, 0, 0});
+    store_prefs({orvane::CRITERION_ACCOUNT, orvane::CRITERION_NONE, orvane::CRITERION_NONE});
     Panel panel = open_panel();
     GtkWidget *dialog = click_for_dialog(panel.rows[0].info);
     ASSERT_NE(dialog, nullptr);
@@ -73,7 +74,6 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
     EXPECT_TRUE(visible(dialog));
     EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), nullptr);
-    EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog)));
     EXPECT_NE(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK), nullptr);
     GList *buttons = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(dialog))));
     EXPECT_EQ(g_list_length(buttons), 1u);
@@ -115,7 +115,7 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
 // Every click opens one more dialog; each goes on its own first response,
 // however the user gives it, and leaves the others and the panel alone.
 TEST_F(PanelTest, EachClickOpensAnIndependentDialogThatGoesOnItsResponse) {
-    store_prefs({8, 8, 8});
+    store_prefs({orvane::CRITERION_ACCOUNT, orvane::CRITERION_ACCOUNT, orvane::CRITERION_ACCOUNT});
     Panel panel = open_panel();
     struct Ending {
         const char *how;

@@ -98,11 +98,19 @@ constexpr const char *INVALID_TEXTS[] = {
 };
 // Values of the priority setting: none, the five levels, and hand-edited
 // values outside them.
-constexpr int STORED_PRIORITIES[] = {0, 1, 2, 3, 4, 5, 3, 5, 1, -1, 6, 7, 100, INT_MIN, INT_MAX};
+using enum orvane::PriorityLevel;
+constexpr int STORED_PRIORITIES[] = {
+    PRIORITY_UNSET, PRIORITY_VERY_LOW, PRIORITY_LOW, PRIORITY_NORMAL, PRIORITY_HIGH, PRIORITY_VERY_HIGH,
+    PRIORITY_NORMAL, PRIORITY_VERY_HIGH, PRIORITY_VERY_LOW,
+    -1, PRIORITY_VERY_HIGH + 1, PRIORITY_VERY_HIGH + 2, 100, INT_MIN, INT_MAX};
 // Criterion values: mostly the criteria, but also what a hand-edited
 // profile may hold.
-constexpr int CRITERIA[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 5, 6, 8, 9,
-                            -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
+using enum orvane::SortCriterion;
+constexpr int CRITERIA[] = {
+    CRITERION_NONE, CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PROTOCOL,
+    CRITERION_PRIORITY, CRITERION_ONLINE_TIME, CRITERION_LOG_SIZE, CRITERION_ACCOUNT, CRITERION_LAST_NAME,
+    CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PRIORITY, CRITERION_ONLINE_TIME,
+    CRITERION_ACCOUNT, CRITERION_LAST_NAME, -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
 // Reverse flags as stored booleans: libpurple keeps whatever integer it is
 // given.
 constexpr gboolean REVERSES[] = {FALSE, TRUE, FALSE, TRUE, 2, -1};

@@ -31,7 +31,8 @@ tests/e2e/run_e2e.py)."""
 from .build import BuildPaths
 from .module import (ACCOUNT, CRITERION_COUNT, CRITERION_PREFS, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD,
                      ONLINE, ONLINE_TIME, ORVANE, PLUGIN_ID, PRIORITY, PRIORITY_SETTING, PROTOCOL, SORT_METHOD_ID,
-                     SORT_TYPE, STATUS, reverse_key, set_criteria, sort_key)
+                     SORT_TYPE, STATUS, reverse_key, set_criteria, sort_key, VERY_LOW, LOW, NORMAL, HIGH,
+                     VERY_HIGH)
 from .profile import (LOG_STAMP, WORLD, Raw, base_prefs, built_catalogue, catalogue_text, edited_catalogue,
                       install_catalogue, install_protocols, language_env, language_table, prefs_xml, seed_profile, write_logs, write_prefs)
 from .report import Checks, Failure, Report, groups, methods, parse_report, pref, rows, values
@@ -41,7 +42,8 @@ from .session import PIDGIN, RUN_TIMEOUT, Pidgin, Xvfb, isolated_env, run_pidgin
 __all__ = [
     "BuildPaths", "ACCOUNT", "CRITERION_COUNT", "CRITERION_PREFS", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
     "OLD_METHOD", "ONLINE", "ONLINE_TIME", "ORVANE", "PLUGIN_ID", "PRIORITY", "PRIORITY_SETTING", "PROTOCOL",
-    "SORT_METHOD_ID", "SORT_TYPE", "STATUS", "reverse_key", "set_criteria", "sort_key", "LOG_STAMP", "WORLD",
+    "SORT_METHOD_ID", "SORT_TYPE", "STATUS", "reverse_key", "set_criteria", "sort_key", "VERY_LOW", "LOW",
+    "NORMAL", "HIGH", "VERY_HIGH", "LOG_STAMP", "WORLD",
     "Raw", "base_prefs", "built_catalogue", "catalogue_text", "edited_catalogue", "install_catalogue",
     "install_protocols", "language_env", "language_table", "prefs_xml", "seed_profile", "write_logs",
     "write_prefs", "Checks", "Failure", "Report", "groups", "methods", "parse_report", "pref", "rows",
