@@ -387,22 +387,21 @@ Outcome panel_open_cmd(const e2e::Command &c) {
 }
 
 // The panel's widgets of one criterion row, by where they sit in its table.
-struct PanelRow {
-    GtkWidget *label = nullptr, *combo = nullptr, *reverse = nullptr, *info = nullptr;
-};
+using PanelRow = widget_helpers::CriterionCells;
 
 std::vector<PanelRow> panel_rows() {
     std::vector<PanelRow> rows(3);
-    // A cell of the given type, else what was found before.
-    auto take = [](GtkWidget *&slot, GtkWidget *cell, GType type) {
-        if (cell && G_TYPE_CHECK_INSTANCE_TYPE(cell, type)) slot = cell;
+    // A cell of its kind from whichever of the dialog's tables holds one.
+    auto take = [](GtkWidget *&slot, GtkWidget *cell) {
+        if (cell) slot = cell;
     };
     for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE))
         for (guint row = 0; row < rows.size(); ++row) {
-            take(rows[row].label, widget_helpers::table_cell(table, 0, 2 * row), GTK_TYPE_LABEL);
-            take(rows[row].combo, widget_helpers::table_cell(table, 1, 2 * row), GTK_TYPE_COMBO_BOX);
-            take(rows[row].reverse, widget_helpers::table_cell(table, 1, 2 * row + 1), GTK_TYPE_CHECK_BUTTON);
-            take(rows[row].info, widget_helpers::table_cell(table, 2, 2 * row), GTK_TYPE_BUTTON);
+            const PanelRow cells = widget_helpers::criterion_cells(table, row);
+            take(rows[row].label, cells.label);
+            take(rows[row].combo, cells.combo);
+            take(rows[row].reverse, cells.reverse);
+            take(rows[row].info, cells.info);
         }
     return rows;
 }

@@ -79,6 +79,10 @@ void clear_store();
 void detach_window();
 void attach_window();
 
+// Whether Pidgin shows the node: a contact or chat while one of its
+// accounts is connected, a group while it shows something.
+bool is_shown(PurpleBlistNode *node);
+
 // The handle Pidgin's own signals ("drawing-tooltip") are registered on.
 void *blist_handle();
 
