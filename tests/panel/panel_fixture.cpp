@@ -137,10 +137,8 @@ Panel PanelTest::open_panel() {
         ADD_FAILURE() << "the panel is not a heading and a table";
         return panel;
     }
-    for (guint row = 0; row < panel.rows.size(); ++row) {
-        const widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(panel.table, row);
-        panel.rows[row] = {cells.label, cells.combo, cells.reverse, cells.info};
-    }
+    for (guint row = 0; row < panel.rows.size(); ++row)
+        panel.rows[row] = widget_helpers::criterion_cells(panel.table, row);
     return panel;
 }
 

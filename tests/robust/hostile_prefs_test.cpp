@@ -146,7 +146,7 @@ std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
     for (guint row = 0; row < rows.size(); ++row) {
         const widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(table, row);
         rows[row] = {active_label(cells.combo),
-                     cells.reverse && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(cells.reverse))};
+                     cells.check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(cells.check))};
     }
     return rows;
 }
@@ -235,7 +235,7 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
     GtkWidget *table = find_table(frame);
     ASSERT_NE(table, nullptr);
     const widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(table, 0);
-    GtkWidget *first = cells.combo, *first_reverse = cells.reverse;
+    GtkWidget *first = cells.combo, *first_reverse = cells.check;
     ASSERT_TRUE(first && first_reverse) << "the panel's first row has no combo box and check button";
 
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(first));

@@ -47,7 +47,7 @@ inline GtkWidget *table_cell(GtkWidget *table, guint left, guint top) {
 struct CriterionCells {
     GtkWidget *label = nullptr;
     GtkWidget *combo = nullptr;
-    GtkWidget *reverse = nullptr;
+    GtkWidget *check = nullptr;  // reverses the criterion
     GtkWidget *info = nullptr;
 };
 
