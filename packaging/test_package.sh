@@ -39,24 +39,25 @@ german_locale=$(awk '$1 == "de" { print $2 }' "$locales/languages.txt" 2>/dev/nu
     { echo "FAIL: no German test locale in $locales"; exit 1; }
 [ -f "$environment" ] || { echo "FAIL: no test environment $environment"; exit 1; }
 
-# in_german COMMAND...: the command in the environment of every test (its
-# folders under $work/env), then in German. It replaces the shell it runs
-# in: call it only in a subshell, $(...) or with &, so that $! is the command.
-apply_environment() {  # KIND: the "KIND NAME=OPERATION:VALUE" lines of $environment
-    local kind operation name rest value
-    while read -r kind operation; do
-        [ "$kind" = "$1" ] || continue
-        name=${operation%%=*} rest=${operation#*=}
-        value=${rest#*:}
-        value=${value//@LOCALE_DIR@/$locales} value=${value//@LOCALE@/$german_locale}
-        case ${rest%%:*} in
-            folder) mkdir -p -m 700 "$work/env/$value" && export "$name=$work/env/$value" ;;
-            set) export "$name=$value" ;;
-            unset) unset "$name" ;;
-        esac
-    done < "$environment"
-}
-in_german() { apply_environment test && apply_environment language && exec "$@"; }
+# The environment of every test (its folders under $work/env), then German,
+# as env(1) arguments: the "test" then the "language" lines of $environment,
+# each NAME=folder:PATH, NAME=set:VALUE or NAME=unset:, a later line of a
+# name overriding an earlier one.
+declare -A value_of=() unset_names=()
+while read -r kind operation; do
+    name=${operation%%=*} rest=${operation#*=}
+    value=${rest#*:}
+    value=${value//@LOCALE_DIR@/$locales} value=${value//@LOCALE@/$german_locale}
+    case ${rest%%:*} in
+        folder) mkdir -p -m 700 "$work/env/$value" && value_of[$name]=$work/env/$value
+                unset "unset_names[$name]" ;;
+        set) value_of[$name]=$value; unset "unset_names[$name]" ;;
+        unset) unset "value_of[$name]"; unset_names[$name]=1 ;;
+    esac
+done < <(grep '^test ' "$environment"; grep '^language ' "$environment")
+german=()
+for name in "${!unset_names[@]}"; do german+=(-u "$name"); done
+for name in "${!value_of[@]}"; do german+=("$name=${value_of[$name]}"); done
 
 installed=0 xvfb_pid='' pidgin_pid=''
 cleanup() {
@@ -75,7 +76,7 @@ $SUDO env DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" > "$work/dpkg.log" 2>&1 
 
 # The installed module binds the folder its catalogues were installed to.
 grep -q -a /usr/share/locale "$module" || fail "$module does not name /usr/share/locale"
-translated=$(in_german gettext -d pidgin-orvane "$summary")
+translated=$(env "${german[@]}" gettext -d pidgin-orvane "$summary")
 [ "$translated" != "$summary" ] || fail "the installed German catalogue does not translate the summary"
 echo "German summary: $translated"
 
@@ -101,7 +102,7 @@ xvfb_pid=$!
 exec 5>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -1 "$work/display")
-DISPLAY=$display in_german /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
+env "${german[@]}" DISPLAY=$display /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
 pidgin_pid=$!
 # The buddy list window comes up after the saved modules are loaded.
 window=0

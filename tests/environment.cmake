@@ -54,10 +54,13 @@ set(ORVANE_TEST_VARIABLES
 # from a real locale in LC_MESSAGES alone, as on a user's system, with
 # LC_ALL unset so that LC_MESSAGES holds. LANGUAGE stays unset: glibc 2.41
 # (Debian 13) ignores it under C.UTF-8 where glibc 2.36 (Debian 12) honours
-# it, so with it a locale that failed to load would still give the language
-# on Debian 12 but not on 13; without it both releases take the language
-# from the locale, or both fail. @LOCALE_DIR@ is the folder of the compiled
-# locales (for LOCPATH), @LOCALE@ the language's locale in it (de_DE.UTF-8).
+# it, so with it a run whose locale did not take (LC_ALL=C.UTF-8 left set,
+# say) would still be in the language on Debian 12 but not on 13; without
+# it both releases take the language from the locale, or both fail. Where
+# the locale does take, LANGUAGE would add nothing: gettext derives the
+# same catalogue names (ca_ES@valencia, ca@valencia, ca_ES, ca) from it.
+# @LOCALE_DIR@ is the folder of the compiled locales (for LOCPATH),
+# @LOCALE@ the language's locale in it (de_DE.UTF-8).
 set(ORVANE_LANGUAGE_VARIABLES
   LOCPATH=set:@LOCALE_DIR@
   LC_ALL=unset:
