@@ -36,16 +36,24 @@ def _parse(word, where):
 
 
 def read_lists(source=SOURCE):
-    """{list name: [(name, kind, value)]} of the two lists in `source`."""
+    """{list name: [(name, kind, value)]} of the two lists in `source`:
+    the words after "set(NAME" up to the closing parenthesis, comments
+    left out."""
+    words = []
     with open(source) as f:
-        text = f.read()
+        for line in f:
+            words += line.split("#", 1)[0].split()
     lists = {}
     for name in (TEST_LIST, LANGUAGE_LIST):
-        match = re.search(r"^set\(" + name + r"\b(.*?)\)\s*$", text, re.MULTILINE | re.DOTALL)
-        if not match:
+        if "set(" + name not in words:
             raise Failure(f"{source}: no set({name} ...)")
-        words = [word for line in match[1].splitlines() for word in line.split("#", 1)[0].split()]
-        lists[name] = [_parse(word, source) for word in words]
+        operations = []
+        for word in words[words.index("set(" + name) + 1:]:
+            closing = word.endswith(")")
+            operations.append(_parse(word[:-1] if closing else word, source))
+            if closing:
+                break
+        lists[name] = operations
     return lists
 
 
@@ -57,18 +65,17 @@ def read_written(path):
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
-            kind, word = line.split(None, 1)
+            kind, _, word = line.partition(" ")
+            if kind not in kinds:
+                raise Failure(f"{path}: not a test or language line: {line.strip()!r}")
             lists[kinds[kind]].append(_parse(word.strip(), path))
     return lists
 
 
-def apply(env, operations, root=None, **substitutions):
-    """`env` (a dict, changed in place) with the operations applied; a
-    folder is made (mode 700) under `root`; @KEY@ in a value becomes
-    substitutions[KEY]."""
+def apply(env, operations, root=None):
+    """`env` (a dict, changed in place) with the operations applied, each
+    folder made (mode 700) under `root`."""
     for name, kind, value in operations:
-        for key, text in substitutions.items():
-            value = value.replace(f"@{key}@", text)
         if kind == "unset":
             env.pop(name, None)
         elif kind == "set":
