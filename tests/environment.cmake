@@ -70,10 +70,15 @@ set(ORVANE_LANGUAGE_VARIABLES
 
 set(ORVANE_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
 set(ORVANE_TEST_ENVIRONMENT)
+set(scratch_folders)
 foreach(operation ${ORVANE_TEST_VARIABLES})
+  if(operation MATCHES "^[A-Z_]+=folder:(.*)$")
+    list(APPEND scratch_folders ${CMAKE_MATCH_1})
+  endif()
   string(REGEX REPLACE "^([A-Z_]+)=folder:" "\\1=set:${ORVANE_TEST_SCRATCH}/" operation "${operation}")
   list(APPEND ORVANE_TEST_ENVIRONMENT "${operation}")
 endforeach()
+list(JOIN scratch_folders ":" scratch_folders)
 
 # test-environment.txt: a "test OPERATION" line for each of the first list,
 # then a "language OPERATION" line for each of the second.
@@ -112,7 +117,7 @@ endif()
 
 # The scratch area, made before the first test and removed after the last.
 add_test(NAME test-scratch.create
-  COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=create
+  COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=create -DFOLDERS=${scratch_folders}
     -P ${CMAKE_CURRENT_LIST_DIR}/scratch.cmake)
 add_test(NAME test-scratch.remove
   COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=remove
