@@ -34,6 +34,7 @@
 //                          the expanded contacts
 // driver_screen.cpp adds the commands the demo's pictures need.
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
@@ -53,8 +54,6 @@
 namespace driver {
 
 PidginBuddyList *window() { return pidgin_blist_get_default_gtk_blist(); }
-
-int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
 
 namespace {
 
@@ -387,22 +386,21 @@ Outcome panel_open_cmd(const e2e::Command &c) {
 }
 
 // The panel's widgets of one criterion row, by where they sit in its table.
-struct PanelRow {
-    GtkWidget *label = nullptr, *combo = nullptr, *reverse = nullptr, *info = nullptr;
-};
+using PanelRow = widget_helpers::CriterionCells;
 
 std::vector<PanelRow> panel_rows() {
     std::vector<PanelRow> rows(3);
-    // A cell of the given type, else what was found before.
-    auto take = [](GtkWidget *&slot, GtkWidget *cell, GType type) {
-        if (cell && G_TYPE_CHECK_INSTANCE_TYPE(cell, type)) slot = cell;
+    // A cell of its kind from whichever of the dialog's tables holds one.
+    auto take = [](GtkWidget *&slot, GtkWidget *cell) {
+        if (cell) slot = cell;
     };
     for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE))
         for (guint row = 0; row < rows.size(); ++row) {
-            take(rows[row].label, widget_helpers::table_cell(table, 0, 2 * row), GTK_TYPE_LABEL);
-            take(rows[row].combo, widget_helpers::table_cell(table, 1, 2 * row), GTK_TYPE_COMBO_BOX);
-            take(rows[row].reverse, widget_helpers::table_cell(table, 1, 2 * row + 1), GTK_TYPE_CHECK_BUTTON);
-            take(rows[row].info, widget_helpers::table_cell(table, 2, 2 * row), GTK_TYPE_BUTTON);
+            const PanelRow cells = widget_helpers::criterion_cells(table, row);
+            take(rows[row].label, cells.label);
+            take(rows[row].combo, cells.combo);
+            take(rows[row].check, cells.check);
+            take(rows[row].info, cells.info);
         }
     return rows;
 }
@@ -423,7 +421,7 @@ Outcome panel_state_cmd(const e2e::Command &c) {
     std::vector<PanelRow> rows = panel_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PanelRow &row = rows[i];
-        bool reverse = row.reverse && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.reverse));
+        bool reverse = row.check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.check));
         bool info = row.info && gtk_widget_get_visible(row.info);
         e2e::report({"panel", std::to_string(i), active_label(row.combo), reverse ? "reverse" : "-",
                      info ? "info" : "-"});
@@ -431,42 +429,40 @@ Outcome panel_state_cmd(const e2e::Command &c) {
     return Outcome::Next;
 }
 
-Outcome panel_choose_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
+// The cell of the open panel's criterion row that the command's second word
+// names (0, 1 or 2, nothing else), or null after reporting that there is
+// none: "no WHAT in row WORD".
+GtkWidget *row_cell_or_error(const e2e::Command &c, GtkWidget *PanelRow::*cell, const char *what) {
+    if (!panel_or_error(c)) return nullptr;
     std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    GtkWidget *combo = row < rows.size() ? rows[row].combo : nullptr;
-    if (!combo) {
-        e2e::report_error(c, "no combo box in row " + c.words[1]);
-        return Outcome::Next;
-    }
-    if (!tree_helpers::choose_label(GTK_COMBO_BOX(combo), c.words[2].c_str()))
+    const std::string &word = c.words[1];
+    std::size_t row = rows.size();
+    auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), row);
+    GtkWidget *widget = failure == std::errc() && end == word.data() + word.size() && row < rows.size()
+                            ? rows[row].*cell
+                            : nullptr;
+    if (!widget) e2e::report_error(c, std::string("no ") + what + " in row " + word);
+    return widget;
+}
+
+Outcome panel_choose_cmd(const e2e::Command &c) {
+    GtkWidget *combo = row_cell_or_error(c, &PanelRow::combo, "combo box");
+    if (combo && !tree_helpers::choose_label(GTK_COMBO_BOX(combo), c.words[2].c_str()))
         e2e::report_error(c, "no choice " + c.words[2]);
     return Outcome::Next;
 }
 
 Outcome panel_toggle_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
-    std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    if (row >= rows.size() || !rows[row].reverse) {
-        e2e::report_error(c, "no check button in row " + c.words[1]);
-        return Outcome::Next;
-    }
-    gtk_button_clicked(GTK_BUTTON(rows[row].reverse));
+    if (GtkWidget *check = row_cell_or_error(c, &PanelRow::check, "check button"))
+        gtk_button_clicked(GTK_BUTTON(check));
     return Outcome::Next;
 }
 
 Outcome panel_info_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
-    std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    if (row >= rows.size() || !rows[row].info) {
-        e2e::report_error(c, "no info button in row " + c.words[1]);
-        return Outcome::Next;
-    }
+    GtkWidget *info = row_cell_or_error(c, &PanelRow::info, "info button");
+    if (!info) return Outcome::Next;
     std::vector<GtkWidget *> before = visible_toplevels();
-    gtk_button_clicked(GTK_BUTTON(rows[row].info));
+    gtk_button_clicked(GTK_BUTTON(info));
     for (GtkWidget *w : visible_toplevels()) {
         if (!GTK_IS_MESSAGE_DIALOG(w) || std::find(before.begin(), before.end(), w) != before.end()) continue;
         gchar *text = nullptr, *secondary = nullptr;
@@ -568,7 +564,7 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
         report_widget("label" + n, rows[i].label, panel);
         report_widget("combo" + n, rows[i].combo, panel);
         report_widget("arrow" + n, arrow_of(rows[i].combo), panel);
-        report_widget("reverse" + n, rows[i].reverse, panel);
+        report_widget("reverse" + n, rows[i].check, panel);
         report_widget("info" + n, rows[i].info, panel);
     }
     // What the info button tells one who hovers it and a screen reader.
@@ -755,15 +751,8 @@ constexpr HostCommand HOST_COMMANDS[] = {
 
 Outcome run(const e2e::Command &command) {
     if (e2e::run_common(command)) return Outcome::Next;
-    for (std::span<const HostCommand> table : {std::span<const HostCommand>(HOST_COMMANDS), driver::screen_commands()})
-        for (const HostCommand &host_command : table) {
-            if (command.words[0] != host_command.name) continue;
-            if (command.words.size() < host_command.words) {
-                e2e::report_error(command, "too few words");
-                return Outcome::Next;
-            }
-            return host_command.run(command);
-        }
+    if (auto outcome = e2e::dispatch<Outcome>({HOST_COMMANDS, driver::screen_commands()}, command, Outcome::Next))
+        return *outcome;
     e2e::report_error(command, "unknown command");
     return Outcome::Next;
 }

@@ -13,8 +13,6 @@ FILE *report_file = nullptr;
 
 std::string text_or_empty(const char *text) { return text ? text : ""; }
 
-int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
-
 PurpleBlistNode *find_buddy(const std::string &name) {
     for (PurpleBlistNode *node = purple_blist_get_root(); node; node = purple_blist_node_next(node, TRUE))
         if (PURPLE_BLIST_NODE_IS_BUDDY(node) && name == text_or_empty(purple_buddy_get_name(PURPLE_BUDDY(node))))
@@ -57,13 +55,8 @@ std::string labels_under(GtkTreeModel *model, GtkTreeIter *parent) {
     return labels;
 }
 
-using Handler = bool (*)(const Command &);
-
-struct CommonCommand {
-    const char *name;
-    std::size_t words;  // the command's own word included
-    Handler run;
-};
+// A common command's result: always true, it has run.
+using CommonCommand = CommandEntry<bool>;
 
 bool rows_cmd(const Command &c) {
     report_rows(c.words[1]);
@@ -258,17 +251,9 @@ void report_rows(const std::string &tag) {
     }
 }
 
-bool run_common(const Command &command) {
-    for (const CommonCommand &common : COMMON_COMMANDS) {
-        if (command.words[0] != common.name) continue;
-        if (command.words.size() < common.words)
-            report_error(command, "too few words");
-        else
-            common.run(command);
-        return true;
-    }
-    return false;
-}
+bool run_common(const Command &command) { return dispatch<bool>({COMMON_COMMANDS}, command, true).has_value(); }
+
+int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
 
 void report_error(const Command &command, const std::string &message) {
     report({"error", std::to_string(command.line), command.words.empty() ? "" : command.words[0], message});

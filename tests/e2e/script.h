@@ -39,6 +39,9 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,5 +82,35 @@ bool run_common(const Command &command);
 
 // Reports a command that failed.
 void report_error(const Command &command, const std::string &message);
+
+// A number word as strtol reads it (0 for none), for values passed through.
+int to_int(const std::string &word);
+
+// A command's entry in a table of commands: its name, how many words it
+// takes at least (its own included), and what runs it.
+template <typename Result>
+struct CommandEntry {
+    const char *name;
+    std::size_t words;
+    Result (*run)(const Command &);
+};
+
+// Runs the command through the first entry of `tables` that bears its
+// name: what that returned, or `too_few` after reporting a command with too
+// few words; nothing when no entry bears its name.
+template <typename Result>
+std::optional<Result> dispatch(std::initializer_list<std::span<const CommandEntry<Result>>> tables,
+                               const Command &command, Result too_few) {
+    for (std::span<const CommandEntry<Result>> table : tables)
+        for (const CommandEntry<Result> &entry : table) {
+            if (command.words.empty() || command.words[0] != entry.name) continue;
+            if (command.words.size() < entry.words) {
+                report_error(command, "too few words");
+                return too_few;
+            }
+            return entry.run(command);
+        }
+    return std::nullopt;
+}
 
 }  // namespace e2e

@@ -373,6 +373,8 @@ void attach_window() {
 
 void *blist_handle() { return &blist_handle_storage; }
 
+bool is_shown(PurpleBlistNode *node) { return shown(node); }
+
 }  // namespace standin
 
 // The Pidgin functions the module calls, as the pidgin executable exports
