@@ -124,7 +124,10 @@ MEMCHECK_TIMEOUT = 900  # seconds; valgrind makes Pidgin some twenty times slowe
 MODULE_FRAME = re.compile(r"\borvane::|\bpurple_init_plugin \(plugin\.cpp|/orvane\.so\)|\(in [^)]*/orvane\.so\)")
 ERROR_HEAD = re.compile(r"^==\d+== (Invalid (read|write|free)|Mismatched free|Conditional jump|"
                         r"Use of uninitialised|Syscall param|Source and destination overlap)")
-LOST_HEAD = re.compile(r"^==\d+== ([\d,]+) bytes in ([\d,]+) blocks are definitely lost")
+# "N bytes in B blocks", or for a block that owns others (a list, an object)
+# "N (D direct, I indirect) bytes in B blocks".
+LOST_HEAD = re.compile(r"^==\d+== ([\d,]+) (?:\([\d,]+ direct, [\d,]+ indirect\) )?bytes in ([\d,]+) blocks "
+                       r"are definitely lost")
 SUMMARY = re.compile(r"^==\d+== +(definitely lost|indirectly lost|possibly lost|ERROR SUMMARY): (.*)$")
 
 
@@ -213,17 +216,19 @@ def panel_and_menus(times):
 
 @SUITE.scenario
 def memcheck_small(run):
-    """Start-up, every criterion once, the panel and the submenu once, five
-    load/unload cycles, under valgrind."""
-    memcheck(run, ["rows start"] + every_criterion()[:60] + panel_and_menus(1) +
+    """Start-up, a group's row placed by the module, every criterion once, the
+    panel and the submenu once, five load/unload cycles, under valgrind."""
+    memcheck(run, ["rows start", "place_unsorted group:Work"] + every_criterion()[:60] + panel_and_menus(1) +
              ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
 
 
 @SUITE.scenario
 def memcheck_full(run):
-    """Start-up, refreshes with every criterion and its reversal, the panel
-    built and destroyed and the submenu built and freed five times each,
-    fifty load/unload cycles with a refresh after them, under valgrind."""
-    memcheck(run, ["rows start"] + every_criterion() + ["refresh"] + panel_and_menus(5) +
+    """Start-up, a group's row placed by the module, refreshes with every
+    criterion and its reversal, the panel built and destroyed and the submenu
+    built and freed five times each, fifty load/unload cycles with a refresh
+    after them, under valgrind."""
+    memcheck(run, ["rows start", "place_unsorted group:Work"] + every_criterion() + ["refresh"] +
+             panel_and_menus(5) +
              ["cycles 50", "action 'Refresh Buddy List'", "rows cycled"] + every_criterion()[:12] +
              ["unload", "load", "unload"], "full")
