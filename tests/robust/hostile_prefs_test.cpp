@@ -152,12 +152,12 @@ std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
     return rows;
 }
 
-// The user choosing Name in a criterion's list; false without such a row.
-bool choose_name(GtkWidget *combo) {
+// The user choosing a criterion in a row's list; false without such a row.
+bool choose_criterion(GtkWidget *combo, int criterion) {
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
     GtkTreeIter iter;
     bool found = gtk_tree_model_get_iter_first(model, &iter);
-    for (int value = -1; found && (gtk_tree_model_get(model, &iter, 1, &value, -1), value != CRITERION_NAME);)
+    for (int value = -1; found && (gtk_tree_model_get(model, &iter, 1, &value, -1), value != criterion);)
         found = gtk_tree_model_iter_next(model, &iter);
     if (found) gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
     return found;
@@ -253,7 +253,7 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
         return reversed ? std::vector<std::string>{CY, BOB, AMY} : std::vector<std::string>{AMY, BOB, CY};
     };
     bool was_reversed = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(first_reverse));
-    ASSERT_TRUE(choose_name(first));
+    ASSERT_TRUE(choose_criterion(first, CRITERION_NAME));
     EXPECT_EQ(stored(PREF_SORT1), (Stored{INT, "1"}));
     EXPECT_EQ(standin::refresh_count(), 1);
     EXPECT_EQ(row_aliases(), by_name(was_reversed));
@@ -300,11 +300,11 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelLeftOpenAfterUnloadSortsNothing) {
     testenv::unload_module();
     standin::reset_counters();
 
-    ASSERT_TRUE(choose_name(table_cell(table, 1, 2 * row)));
+    ASSERT_TRUE(choose_criterion(table_cell(table, 1, 2 * row), CRITERION_NAME));
     EXPECT_EQ(stored(CRITERION_PREFS[row].criterion), (Stored{INT, std::to_string(CRITERION_NAME)}));
-    // Then every other choice the panel offers, each a change of a key.
+    // Then a change of every key: Status in each row, each Reverse box flipped.
     for (guint other = 0; other < std::size(CRITERION_PREFS); ++other) {
-        ASSERT_TRUE(choose_name(table_cell(table, 1, 2 * other)));
+        ASSERT_TRUE(choose_criterion(table_cell(table, 1, 2 * other), CRITERION_STATUS));
         GtkToggleButton *reverse = GTK_TOGGLE_BUTTON(table_cell(table, 1, 2 * other + 1));
         gtk_toggle_button_set_active(reverse, !gtk_toggle_button_get_active(reverse));
     }
