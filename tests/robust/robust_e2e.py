@@ -190,9 +190,16 @@ def memcheck(run, script, name):
     print(f"memcheck {name}: " + "; ".join(f"{k}: {v}" for k, v in figures.items()))
     check = Checks()
     check.equal("driver errors", values(report, "error"), [])
+    # Work's row goes right after Friends', the first row.
+    check.equal("rows the module placed for a group", values(report, "place_unsorted"), [[PLACED_GROUP, "1"]])
     check.true("valgrind wrote its summary", "ERROR SUMMARY" in figures)
     check.true("findings in the module:\n" + "\n\n".join(findings), not findings)
     check.done()
+
+
+# A group whose row the module places (the host never asks it to): the only
+# way into its lookup of a sibling's row, whose tree path it must free.
+PLACED_GROUP = "group:Work"
 
 
 def every_criterion():
@@ -218,7 +225,7 @@ def panel_and_menus(times):
 def memcheck_small(run):
     """Start-up, a group's row placed by the module, every criterion once, the
     panel and the submenu once, five load/unload cycles, under valgrind."""
-    memcheck(run, ["rows start", "place_unsorted group:Work"] + every_criterion()[:60] + panel_and_menus(1) +
+    memcheck(run, ["rows start", f"place_unsorted {PLACED_GROUP}"] + every_criterion()[:60] + panel_and_menus(1) +
              ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
 
 
@@ -228,7 +235,7 @@ def memcheck_full(run):
     criterion and its reversal, the panel built and destroyed and the submenu
     built and freed five times each, fifty load/unload cycles with a refresh
     after them, under valgrind."""
-    memcheck(run, ["rows start", "place_unsorted group:Work"] + every_criterion() + ["refresh"] +
+    memcheck(run, ["rows start", f"place_unsorted {PLACED_GROUP}"] + every_criterion() + ["refresh"] +
              panel_and_menus(5) +
              ["cycles 50", "action 'Refresh Buddy List'", "rows cycled"] + every_criterion()[:12] +
              ["unload", "load", "unload"], "full")
