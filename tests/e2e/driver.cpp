@@ -10,6 +10,8 @@
 //   methods                the host's sort-method ids, in its order
 //   sort_menu              Buddies -> Sort Buddies: the checked item's
 //                          label, then every item's label
+//   place_unsorted NODE    Orvane's placement of a new row for a group:
+//                          the row's index, the row removed again
 //   load | unload | cycles N   the Orvane module, as the plug-in dialog does
 //   loaded                 whether Orvane is loaded
 //   refresh                pidgin_blist_refresh, as the host calls it
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include "host.h"
+#include "prefs.h"
 #include "node_menu.h"
 #include "test_module.h"
 #include "tree_helpers.h"
@@ -150,6 +153,32 @@ Outcome methods_cmd(const e2e::Command &) {
         ids += method->id;
     }
     e2e::report({"methods", ids});
+    return Outcome::Next;
+}
+
+// Orvane's placement asked for a new row of a node it does not sort (a
+// group), as a host that handed it every kind would: the row goes after its
+// nearest previous sibling's. Reports the new row's index, then removes it.
+Outcome place_unsorted_cmd(const e2e::Command &c) {
+    PurpleBlistNode *node = node_or_error(c);
+    if (!node) return Outcome::Next;
+    PidginBlistSortMethod *orvane_method = nullptr;
+    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (std::strcmp(method->id, orvane::SORT_METHOD_ID) == 0) orvane_method = method;
+    }
+    GtkTreeModel *model = window() ? GTK_TREE_MODEL(window()->treemodel) : nullptr;
+    GtkTreeIter parent{}, placed{};
+    if (!orvane_method || !model || (node->parent && !find_row(model, nullptr, node->parent, &parent))) {
+        e2e::report_error(c, "no Orvane method, no buddy list or no parent row");
+        return Outcome::Next;
+    }
+    orvane_method->func(node, purple_get_blist(), parent, nullptr, &placed);
+    GtkTreePath *path = gtk_tree_model_get_path(model, &placed);
+    const int index = path ? gtk_tree_path_get_indices(path)[gtk_tree_path_get_depth(path) - 1] : -1;
+    gtk_tree_path_free(path);
+    if (index >= 0) gtk_tree_store_remove(window()->treemodel, &placed);
+    e2e::report({"place_unsorted", c.words[1], std::to_string(index)});
     return Outcome::Next;
 }
 
@@ -725,6 +754,7 @@ Outcome sort_by_cmd(const e2e::Command &c) {
 constexpr HostCommand HOST_COMMANDS[] = {
     {"methods", 1, methods_cmd},
     {"sort_menu", 1, sort_menu_cmd},
+    {"place_unsorted", 2, place_unsorted_cmd},
     {"load", 1, load_cmd},
     {"unload", 1, unload_cmd},
     {"cycles", 2, cycles_cmd},

@@ -3,10 +3,10 @@
 // The module's texts where the host shows them, as a catalogue in the user
 // folder gives them (tests/i18n/user-de.po, texts no catalogue of the install
 // prefix has): its sort method's entry in Buddies -> Sort Buddies, and the
-// settings panel's heading, whose translation holds markup characters. The
-// profile is seeded with that catalogue in <user dir>/locale/de and the
-// process runs in a German locale; the expected texts are read from the
-// catalogue's file, not from gettext.
+// settings panel's heading, whose translation holds markup characters, and
+// the title of the account hint. The profile is seeded with that catalogue in
+// <user dir>/locale/de and the process runs in a German locale; the expected
+// texts are read from the catalogue's file, not from gettext.
 #include <clocale>
 #include <cstring>
 #include <map>
@@ -16,9 +16,12 @@
 
 #include "host.h"
 #include "mo_file.h"
+#include "prefs.h"
 #include "purple_env.h"
+#include "sort/criteria.h"
 #include "sort_menu.h"
 #include "test_locales.h"
+#include "widget_helpers.h"
 
 namespace i18ntest {
 namespace {
@@ -95,6 +98,35 @@ TEST_F(UserCatalogue, HeadingShowsMarkupCharactersAsTheyAre) {
     EXPECT_EQ(gtk_label_get_text(GTK_LABEL(heading)), heading_text);
     EXPECT_TRUE(gtk_label_get_use_markup(GTK_LABEL(heading)));
     EXPECT_TRUE(all_bold(GTK_LABEL(heading))) << gtk_label_get_label(GTK_LABEL(heading));
+}
+
+// The account hint's window is titled with the module's name, as this
+// catalogue gives it.
+TEST_F(UserCatalogue, AccountHintIsTitledWithTheTranslatedName) {
+    const std::string name = user_text("Orvane");
+    ASSERT_NE(name, "Orvane") << "the catalogue must translate the name for this to tell";
+    purple_prefs_set_int(orvane::PREF_SORT1, orvane::CRITERION_ACCOUNT);
+    GtkWidget *panel = nullptr;
+    window_ = testenv::show_panel(&panel);
+    GList *children = gtk_container_get_children(GTK_CONTAINER(panel));
+    GtkWidget *table = g_list_length(children) == 2 ? GTK_WIDGET(children->next->data) : nullptr;
+    g_list_free(children);
+    ASSERT_TRUE(table && GTK_IS_TABLE(table)) << "the panel is a heading and a table";
+    GtkWidget *info = widget_helpers::table_cell(table, 2, 0);
+    ASSERT_TRUE(info && GTK_IS_BUTTON(info)) << "First's info button";
+    gtk_button_clicked(GTK_BUTTON(info));
+    widget_helpers::drain_events();
+
+    std::vector<std::string> titles;
+    GList *windows = gtk_window_list_toplevels();
+    for (GList *entry = windows; entry; entry = entry->next) {
+        if (!GTK_IS_MESSAGE_DIALOG(entry->data)) continue;
+        const char *title = gtk_window_get_title(GTK_WINDOW(entry->data));
+        titles.emplace_back(title ? title : "");
+        gtk_widget_destroy(GTK_WIDGET(entry->data));
+    }
+    g_list_free(windows);
+    EXPECT_EQ(titles, std::vector<std::string>{name});
 }
 
 }  // namespace

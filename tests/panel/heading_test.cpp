@@ -253,6 +253,26 @@ TEST_F(HeadingTest, TakesItsWidthBackWhenTheScrollbarGoes) {
     }
 }
 
+// A host that destroys the panel and keeps its scrollable: the heading's
+// handlers on the scrollbar go with the heading, so the scrollbar coming and
+// going afterwards touches nothing of it (under the sanitizers a touch is a
+// heap-use-after-free, otherwise GTK+ warns).
+TEST_F(HeadingTest, ScrollbarOutlivingThePanelCallsNothingOfTheHeading) {
+    GtkWidget *panel = build_frame();
+    ASSERT_NE(panel, nullptr);
+    HostDialog dialog = put_in_host_dialog(panel, 400, SHORT);
+    ASSERT_TRUE(scrollbar_shows(dialog));
+    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(dialog.scrolled));
+    Watched<1> heading;
+    ASSERT_TRUE(heading.watch(0, heading_of(panel)));
+    gtk_widget_destroy(panel);
+    drain_events();
+    ASSERT_EQ(heading[0], nullptr) << "the heading outlived its panel";
+    gtk_widget_hide(bar);
+    gtk_widget_show(bar);
+    drain_events();
+}
+
 // Shown other than in a scrollable, nothing tells the heading a width: it
 // gets none from the module, whatever the font.
 TEST_F(HeadingTest, OutsideAScrollableTheHeadingGetsNoWidth) {

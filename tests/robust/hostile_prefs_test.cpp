@@ -151,6 +151,17 @@ std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
     return rows;
 }
 
+// The user choosing a criterion in a row's list; false without such a row.
+bool choose_criterion(GtkWidget *combo, int criterion) {
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter iter;
+    bool found = gtk_tree_model_get_iter_first(model, &iter);
+    for (int value = -1; found && (gtk_tree_model_get(model, &iter, 1, &value, -1), value != criterion);)
+        found = gtk_tree_model_iter_next(model, &iter);
+    if (found) gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
+    return found;
+}
+
 class HostileProfile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -238,17 +249,12 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
     GtkWidget *first = cells.combo, *first_reverse = cells.check;
     ASSERT_TRUE(first && first_reverse) << "the panel's first row has no combo box and check button";
 
-    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(first));
-    GtkTreeIter iter;
-    ASSERT_TRUE(gtk_tree_model_get_iter_first(model, &iter));
-    for (int value = -1; gtk_tree_model_get(model, &iter, 1, &value, -1), value != CRITERION_NAME;)
-        ASSERT_TRUE(gtk_tree_model_iter_next(model, &iter));
     // Name alone decides between the three; the stored flag may reverse it.
     auto by_name = [](bool reversed) {
         return reversed ? std::vector<std::string>{CY, BOB, AMY} : std::vector<std::string>{AMY, BOB, CY};
     };
     bool was_reversed = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(first_reverse));
-    gtk_combo_box_set_active_iter(GTK_COMBO_BOX(first), &iter);
+    ASSERT_TRUE(choose_criterion(first, CRITERION_NAME));
     EXPECT_EQ(stored(PREF_SORT1), (Stored{INT, "1"}));
     EXPECT_EQ(standin::refresh_count(), 1);
     EXPECT_EQ(row_aliases(), by_name(was_reversed));
@@ -276,6 +282,37 @@ TEST_F(ORVANE_HOSTILE_SUITE, UnloadGivesTheHostADefinedMethod) {
     // The host's own method still places every row.
     pidgin_blist_refresh(purple_get_blist());
     EXPECT_EQ(standin::row_count(), 4);
+}
+
+// A panel left open after the module is unloaded: a choice there on a key of
+// another type makes the key again with its declared type, but the module is
+// gone and so is its subscription. Neither that choice nor any later change
+// of a criterion re-sorts the list.
+TEST_F(ORVANE_HOSTILE_SUITE, PanelLeftOpenAfterUnloadSortsNothing) {
+    if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
+    guint row = 0;
+    while (row < std::size(CRITERION_PREFS) && purple_prefs_get_type(CRITERION_PREFS[row].criterion) == INT) ++row;
+    if (row == std::size(CRITERION_PREFS)) GTEST_SKIP() << "every criterion key of this profile is an integer";
+    GtkWidget *frame = nullptr;
+    GtkWidget *window = testenv::show_panel(&frame);
+    drain_events();
+    GtkWidget *table = find_table(frame);
+    ASSERT_NE(table, nullptr);
+    testenv::unload_module();
+    standin::reset_counters();
+
+    ASSERT_TRUE(choose_criterion(widget_helpers::criterion_cells(table, row).combo, CRITERION_NAME));
+    EXPECT_EQ(stored(CRITERION_PREFS[row].criterion), (Stored{INT, std::to_string(CRITERION_NAME)}));
+    // Then a change of every key: Status in each row, each Reverse box flipped.
+    for (guint other = 0; other < std::size(CRITERION_PREFS); ++other) {
+        widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(table, other);
+        ASSERT_TRUE(choose_criterion(cells.combo, CRITERION_STATUS));
+        GtkToggleButton *reverse = GTK_TOGGLE_BUTTON(cells.check);
+        gtk_toggle_button_set_active(reverse, !gtk_toggle_button_get_active(reverse));
+    }
+    EXPECT_EQ(standin::refresh_count(), 0) << "the unloaded module re-sorted the list";
+    gtk_widget_destroy(window);
+    drain_events();
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ MEMCHECK_TIMEOUT = 900  # seconds; valgrind makes Pidgin some twenty times slowe
 MODULE_FRAME = re.compile(r"\borvane::|\bpurple_init_plugin \(plugin\.cpp|/orvane\.so\)|\(in [^)]*/orvane\.so\)")
 ERROR_HEAD = re.compile(r"^==\d+== (Invalid (read|write|free)|Mismatched free|Conditional jump|"
                         r"Use of uninitialised|Syscall param|Source and destination overlap)")
-LOST_HEAD = re.compile(r"^==\d+== ([\d,]+) bytes in ([\d,]+) blocks are definitely lost")
+# "N bytes in B blocks", or for a block that owns others (a list, an object)
+# "N (D direct, I indirect) bytes in B blocks".
+LOST_HEAD = re.compile(r"^==\d+== ([\d,]+) (?:\([\d,]+ direct, [\d,]+ indirect\) )?bytes in ([\d,]+) blocks "
+                       r"are definitely lost")
 SUMMARY = re.compile(r"^==\d+== +(definitely lost|indirectly lost|possibly lost|ERROR SUMMARY): (.*)$")
 
 
@@ -187,9 +190,16 @@ def memcheck(run, script, name):
     print(f"memcheck {name}: " + "; ".join(f"{k}: {v}" for k, v in figures.items()))
     check = Checks()
     check.equal("driver errors", values(report, "error"), [])
+    # Work's row goes right after Friends', the first row.
+    check.equal("rows the module placed for a group", values(report, "place_unsorted"), [[PLACED_GROUP, "1"]])
     check.true("valgrind wrote its summary", "ERROR SUMMARY" in figures)
     check.true("findings in the module:\n" + "\n\n".join(findings), not findings)
     check.done()
+
+
+# A group whose row the module places (the host never asks it to): the only
+# way into its lookup of a sibling's row, whose tree path it must free.
+PLACED_GROUP = "group:Work"
 
 
 def every_criterion(reversals=(False, True)):
@@ -213,17 +223,20 @@ def panel_and_menus(times):
 
 @SUITE.scenario
 def memcheck_small(run):
-    """Start-up, every criterion once (not reversed), the panel and the
-    submenu once, five load/unload cycles, under valgrind."""
-    memcheck(run, ["rows start"] + every_criterion((False,)) + panel_and_menus(1) +
+    """Start-up, a group's row placed by the module, every criterion once
+    (not reversed), the panel and the submenu once, five load/unload cycles,
+    under valgrind."""
+    memcheck(run, ["rows start", f"place_unsorted {PLACED_GROUP}"] + every_criterion((False,)) + panel_and_menus(1) +
              ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
 
 
 @SUITE.scenario
 def memcheck_full(run):
-    """Start-up, refreshes with every criterion and its reversal, the panel
-    built and destroyed and the submenu built and freed five times each,
-    fifty load/unload cycles with a refresh after them, under valgrind."""
-    memcheck(run, ["rows start"] + every_criterion() + ["refresh"] + panel_and_menus(5) +
+    """Start-up, a group's row placed by the module, refreshes with every
+    criterion and its reversal, the panel built and destroyed and the submenu
+    built and freed five times each, fifty load/unload cycles with a refresh
+    after them, under valgrind."""
+    memcheck(run, ["rows start", f"place_unsorted {PLACED_GROUP}"] + every_criterion() + ["refresh"] +
+             panel_and_menus(5) +
              ["cycles 50", "action 'Refresh Buddy List'", "rows cycled"] + every_criterion()[:12] +
              ["unload", "load", "unload"], "full")

@@ -5,9 +5,11 @@
 #include <array>
 #include <climits>
 #include <clocale>
+#include <ctime>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pidgin_standin.h"
@@ -162,6 +164,8 @@ private:
         g_hash_table_insert(purple_chat_get_components(muc), g_strdup("server"),
                             g_strdup("conf.example"));
         chat("porch", y, "r3", "Porch");  // a protocol that names no conversation
+        // libpurple keeps an alias of unprintable characters as "".
+        chat("blank", x, "zulu", "\x01");
 
         testenv::set_status(testenv::first_buddy(amy), "available", 1000);
         testenv::set_status(testenv::first_buddy(PURPLE_CONTACT(node("ben"))), "away", 500);
@@ -172,6 +176,13 @@ private:
         testenv::set_status(testenv::first_buddy(dan), "available", 5000);
         purple_connection_set_state(purple_account_get_connection(d), PURPLE_CONNECTING);
         purple_blist_node_set_int(PURPLE_BLIST_NODE(testenv::first_buddy(cy)), "last_seen", 3000);
+        // Available and idle: Dozer for an hour, Idris for a minute.
+        const time_t now = time(nullptr);
+        for (auto [key, since] : {std::pair{"dozer", now - 3600}, std::pair{"idris", now - 60}}) {
+            PurpleBuddy *buddy = testenv::first_buddy(contact(key, x, {key}));
+            testenv::set_status(buddy, "available", 1000);
+            purple_prpl_got_user_idle(x, key, TRUE, since);
+        }
 
         purple_blist_node_set_int(priority_buddy(p_vh), NODE_PRIORITY_SETTING, PRIORITY_VERY_HIGH);
         purple_blist_node_set_int(priority_buddy(p_h), NODE_PRIORITY_SETTING, PRIORITY_HIGH);
@@ -201,6 +212,14 @@ TEST_F(ComparatorTest, WorldIsWhatTheCasesAssume) {
     PurpleBuddy *eve = purple_contact_get_priority_buddy(PURPLE_CONTACT(node("eve")));
     EXPECT_EQ(purple_presence_get_login_time(purple_buddy_get_presence(eve)), 2000);
     EXPECT_EQ(purple_contact_get_priority_buddy(PURPLE_CONTACT(node("empty"))), nullptr);
+    EXPECT_STREQ(PURPLE_CHAT(node("blank"))->alias, "");
+    EXPECT_STREQ(purple_chat_get_name(PURPLE_CHAT(node("blank"))), "zulu");
+    for (const char *idle : {"dozer", "idris"}) {
+        PurpleBuddy *buddy = purple_contact_get_priority_buddy(PURPLE_CONTACT(node(idle)));
+        EXPECT_TRUE(purple_presence_is_idle(purple_buddy_get_presence(buddy))) << idle;
+        EXPECT_TRUE(purple_presence_is_status_primitive_active(purple_buddy_get_presence(buddy),
+                                                               PURPLE_STATUS_AVAILABLE)) << idle;
+    }
 }
 
 TEST_F(ComparatorTest, Name) {
@@ -215,6 +234,7 @@ TEST_F(ComparatorTest, Name) {
         {"lobby", "den", +1},
         {"empty", "amy", -1},      // no name goes before any name
         {"void", "amy", -1},       // chat of a protocol that is not loaded: no name
+        {"blank", "amy", +1},      // an empty alias: the room's name, as Pidgin shows it
         {"amy/buddy", "ben", -1},  // a buddy by its own name
         {"emile", "emile_lower", 0},       // "\u00c9" and "\u00e9" differ in case only
         {"emile_decomposed", "emile", 0},  // "E\u0301" is "\u00c9" spelt in two code points
@@ -248,6 +268,9 @@ TEST_F(ComparatorTest, Status) {
         {"ben", "amy", +1},
         {"ben", "cy", -1},   // away before offline
         {"amy", "eve", 0},
+        {"idris", "amy", -1},   // within one status an idle buddy first, as the host ranks it
+        {"dozer", "ben", -1},   // idle, but still available before away
+        {"idris", "dozer", -1}, // of two idle buddies the one idle for a shorter time
         {"amy", "lobby", -1},
         {"lobby", "amy", +1},
         {"cy", "lobby", -1},  // even an offline contact before a chat
