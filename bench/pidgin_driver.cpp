@@ -36,7 +36,7 @@
 
 #include "host.h"
 #include "node_menu.h"
-#include "prefs.h"
+#include "keys.h"
 #include "test_module.h"
 #include "tree_helpers.h"
 #include "widget_helpers.h"

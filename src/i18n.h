@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host.h"
-#include "prefs.h"
+#include "keys.h"
 
 namespace orvane {
 

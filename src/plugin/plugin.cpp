@@ -7,7 +7,7 @@
 #include "plugin/catalogue.h"
 #include "plugin/preferences.h"
 #include "plugin/sort_method.h"
-#include "prefs.h"
+#include "keys.h"
 #include "sort/preorder.h"
 #include "ui/priority_menu.h"
 #include "ui/settings_panel.h"

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "plugin/preferences.h"
 
-#include "prefs.h"
+#include "keys.h"
 #include "sort/preorder.h"
 
 namespace orvane {

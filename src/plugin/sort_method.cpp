@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "i18n.h"
-#include "prefs.h"
+#include "keys.h"
 #include "sort/placement.h"
 #include "sort/preorder.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "prefs.h"
+#include "keys.h"
 #include "raii.h"
 
 namespace orvane {

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "sort/placement.h"
 
-#include "prefs.h"
+#include "keys.h"
 #include "raii.h"
 #include "sort/criteria.h"
 #include "sort/preorder.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "prefs.h"
+#include "keys.h"
 #include "raii.h"
 #include "sort/placement.h"
 #include "sort/sort_order.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "host.h"
-#include "prefs.h"
+#include "keys.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include "ui/priority_menu.h"
 
 #include "i18n.h"
-#include "prefs.h"
+#include "keys.h"
 #include "sort/preorder.h"
 #include "ui/labels.h"
 

@@ -9,7 +9,7 @@
 #include "ui/callback.h"
 #include "ui/panel_heading.h"
 #include "plugin/preferences.h"
-#include "prefs.h"
+#include "keys.h"
 #include "raii.h"
 #include "ui/labels.h"
 

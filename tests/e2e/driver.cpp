@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "host.h"
-#include "prefs.h"
+#include "keys.h"
 #include "node_menu.h"
 #include "test_module.h"
 #include "tree_helpers.h"

@@ -16,7 +16,7 @@
 #include "host.h"
 #include "mo_file.h"
 #include "node_menu.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "ui/labels.h"
 #include "test_locales.h"

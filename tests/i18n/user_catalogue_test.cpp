@@ -16,7 +16,7 @@
 
 #include "host.h"
 #include "mo_file.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 #include "sort_menu.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "tree_helpers.h"
 #include "widget_helpers.h"

@@ -14,7 +14,7 @@
 
 #include "node_menu.h"
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 

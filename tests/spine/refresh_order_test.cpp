@@ -12,7 +12,7 @@
 
 #include "order_check.h"
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 

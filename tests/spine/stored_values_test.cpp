@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "prefs.h"
+#include "keys.h"
 #include "sort/criteria.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
 

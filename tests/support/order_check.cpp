@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "sort/criteria.h"
 
 namespace spine {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pidgin_standin.h"
-#include "prefs.h"
+#include "keys.h"
 #include "sort/criteria.h"
 
 #if defined(__SANITIZE_ADDRESS__)

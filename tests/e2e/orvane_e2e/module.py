@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 """The module's preference keys, criterion values and priority levels, read
-from its own headers (src/prefs.h, src/sort/criteria.h) so that no script
+from its own headers (src/keys.h, src/sort/criteria.h) so that no script
 spells them again."""
 
 import os
@@ -15,7 +15,7 @@ def _read(relative):
         return f.read()
 
 
-_TEXTS = dict(re.findall(r'inline constexpr char (\w+)\[\] = "([^"]*)";', _read(os.path.join("src", "prefs.h"))))
+_TEXTS = dict(re.findall(r'inline constexpr char (\w+)\[\] = "([^"]*)";', _read(os.path.join("src", "keys.h"))))
 _CRITERIA_H = _read(os.path.join("src", "sort", "criteria.h"))
 _CRITERIA = {name: int(value) for name, value in re.findall(r"\bCRITERION_(\w+) = (\d+),", _CRITERIA_H)}
 _LEVELS = {name: int(value) for name, value in re.findall(r"\bPRIORITY_(\w+) = (\d+),", _CRITERIA_H)}
