@@ -33,7 +33,8 @@ endforeach()
 # The scenario driver: runs a script of commands inside /usr/bin/pidgin
 # (tests/e2e, the demo and the screenshots).
 add_library(orvane-e2e-driver MODULE ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/driver_module.cpp)
 target_include_directories(orvane-e2e-driver PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(orvane-e2e-driver PRIVATE PkgConfig::HOST)
 set_target_properties(orvane-e2e-driver PROPERTIES PREFIX ""

@@ -41,6 +41,11 @@ ACCOUNT = _CRITERIA["ACCOUNT"]
 LAST_NAME = _CRITERIA["LAST_NAME"]
 CRITERION_COUNT = max(_CRITERIA.values()) + 1
 
+# The priority levels a user can choose (the node setting's values), lowest first.
+PRIORITY_LEVELS = sorted(int(value) for name, value in
+                         re.findall(r"\bPRIORITY_(\w+) = (\d+),", _read(os.path.join("src", "sort", "criteria.h")))
+                         if name != "UNSET")
+
 
 def sort_key(row):
     """The criterion key of row 1, 2 or 3 (First, Second, Last)."""
