@@ -45,9 +45,9 @@
 #include <string_view>
 #include <vector>
 
+#include "driver_module.h"
 #include "host.h"
 #include "node_menu.h"
-#include "driver_module.h"
 #include "prefs.h"
 #include "sort/criteria.h"
 #include "tree_helpers.h"
@@ -55,11 +55,9 @@
 
 namespace {
 
-using node_menu::free_menu;
-using orvane::CRITERION_PREFS;
-using widget_helpers::drain_events;
-
 using namespace orvane;
+using node_menu::free_menu;
+using widget_helpers::drain_events;
 
 // The host's own sort-method ids.
 constexpr char HOST_NONE[] = "none";
