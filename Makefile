@@ -203,10 +203,10 @@ update-po: pot
 # instruction counts, then refresh timings inside the real Pidgin under Xvfb
 # and the re-sorts and switches of method a user causes beside them. By
 # default lists of up to 2,000 contacts, two lists at a time (each Pidgin
-# compares its methods itself): about 10 minutes on 15 cores, the README's
+# compares its methods itself): under 10 minutes on 15 cores; the README's
 # Speed section says how long each part takes. Larger lists on request, e.g.
-# BENCH_SIZES=250,1000,2000,4000 (the 4,000-contact lists alone take about
-# 40 minutes: Pidgin's own switches grow with the cube of a group).
+# BENCH_SIZES=250,1000,2000,4000 (a 4,000-contact group takes many times as
+# long: Pidgin's own switches grow with the cube of a group).
 # BENCH_ARGS go to both runs of scripts/bench_pidgin.py, e.g. --jobs 1.
 BENCH_BUILD ?= $(BUILD)-bench
 BENCH_SIZES ?= 250,1000,2000
