@@ -10,17 +10,22 @@ one chat per fifty contacts, log files for a third of the buddies), starts
 Pidgin with orvane.so and the benchmark driver module (bench/pidgin_driver.cpp)
 and reads the driver's samples. It prints the medians of the refreshes of an
 already sorted list, the Orvane/host ratios, the medians of the switches
-(the first refresh after a change of method, with its row moves), and the
-growth exponent of each method's cost between sizes.
+from the host's "none" (the first re-placement under a method, with its row
+moves), and the growth exponent of each method's cost between sizes. Each
+list says on stderr when it starts and when it ends, with its elapsed time.
 
-With --resort it times instead the re-sorts a user causes (Reverse ticked,
-a criterion changed, Refresh Buddy List after the account order changed,
-Set Priority, enabling Orvane on a list sorted Alphabetically, unloading it)
-and Pidgin's own switch from Alphabetically to By status, each with its
-ratio to the refresh of the sorted list in the same run. The list then has
-two accounts, and comes up sorted Alphabetically without Orvane.
+With --resort it times instead the re-sorts a user causes while Orvane is
+the active method (Reverse ticked, a criterion changed, Refresh Buddy List
+after the account order changed, Set Priority, enabling Orvane on a list
+sorted Alphabetically), each with its ratio to the refresh of the sorted
+list in the same run, then once each the switches of method: to Orvane and
+away from it by Pidgin's Sort Buddies menu, a Reverse ticked under
+Alphabetically, unloading Orvane when its order differs from
+Alphabetically's and when it agrees, and Pidgin's own switch from
+Alphabetically to By status. The list then has two accounts, and comes up
+sorted Alphabetically without Orvane.
 
-    scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 5]
+    scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 3] [--jobs 2]
     scripts/bench_pidgin.py --build build-bench --resort [--sizes 250,1000,2000]
 """
 
@@ -325,8 +330,8 @@ def main():
                         help="contacts per list; 4000 and more on request (Pidgin's own switches "
                              "grow with the cube of a group)")
     parser.add_argument("--layouts", default="1,20", help="groups per list: 1 and/or 20")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--refreshes", type=int, default=3, help="sorted refreshes per round")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--refreshes", type=int, default=2, help="sorted refreshes per round")
     parser.add_argument("--timeout", type=int, default=7200)
     parser.add_argument("--switch-max", type=int, default=1000,
                         help="largest list whose switches of method are timed (their cost "
