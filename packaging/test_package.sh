@@ -1,16 +1,18 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# Usage: test_package.sh WORK_DIR PLUGINDIR LOCALE_DIR
+# Usage: test_package.sh WORK_DIR PLUGINDIR LOCALE_DIR ENVIRONMENT
 # Installs the package that check_deb.sh left in WORK_DIR, runs the real
 # Pidgin in German on a fresh profile that lists the system module, and
-# removes the package. It changes the system, so it runs only when asked
+# removes the package. Its commands run in the environment of every test,
+# their folders under WORK_DIR, and in German as every language run is made:
+# both from ENVIRONMENT, the build's test-environment.txt. It changes the system, so it runs only when asked
 # for (ORVANE_SYSTEM_TESTS=1, as CI does) and is skipped (77) otherwise,
 # also for root. The system is put back whatever happens; the test is
 # skipped where it would replace something it cannot put back.
 # LOCALE_DIR holds the compiled test locales (de_DE.UTF-8).
 set -u
-work=$1 plugindir=$2 locales=$3
+work=$1 plugindir=$2 locales=$3 environment=$4
 module=$plugindir/orvane.so
 summary="This Plugin allows you to sort your buddy list more flexible than pidgin does."
 status=0
@@ -32,8 +34,30 @@ fi
 if [ -e "$module" ] || ls /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo >/dev/null 2>&1; then
     echo "SKIP: a system install of the module exists (make uninstall-system first)"; exit 77
 fi
-german=(LOCPATH="$locales" LC_ALL= LANG=C.UTF-8 LC_MESSAGES=de_DE.UTF-8 LANGUAGE=de)
-[ -d "$locales/de_DE.UTF-8" ] || { echo "FAIL: no de_DE.UTF-8 locale in $locales"; exit 1; }
+german_locale=$(awk '$1 == "de" { print $2 }' "$locales/languages.txt" 2>/dev/null)
+[ -n "$german_locale" ] && [ -d "$locales/$german_locale" ] ||
+    { echo "FAIL: no German test locale in $locales"; exit 1; }
+[ -f "$environment" ] || { echo "FAIL: no test environment $environment"; exit 1; }
+
+# The environment of every test (its folders under $work/env), then German,
+# as env(1) arguments: the "test" then the "language" lines of $environment,
+# each NAME=folder:PATH, NAME=set:VALUE or NAME=unset:, a later line of a
+# name overriding an earlier one.
+declare -A value_of=() unset_names=()
+while read -r kind operation; do
+    name=${operation%%=*} rest=${operation#*=}
+    value=${rest#*:}
+    value=${value//@LOCALE_DIR@/$locales} value=${value//@LOCALE@/$german_locale}
+    case ${rest%%:*} in
+        folder) mkdir -p -m 700 "$work/env/$value" && value_of[$name]=$work/env/$value
+                unset "unset_names[$name]" ;;
+        set) value_of[$name]=$value; unset "unset_names[$name]" ;;
+        unset) unset "value_of[$name]"; unset_names[$name]=1 ;;
+    esac
+done < <(grep '^test ' "$environment"; grep '^language ' "$environment")
+german=()
+for name in "${!unset_names[@]}"; do german+=(-u "$name"); done
+for name in "${!value_of[@]}"; do german+=("$name=${value_of[$name]}"); done
 
 installed=0 xvfb_pid='' pidgin_pid=''
 cleanup() {
@@ -78,8 +102,7 @@ xvfb_pid=$!
 exec 5>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -1 "$work/display")
-env "${german[@]}" DISPLAY=$display \
-    /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
+env "${german[@]}" DISPLAY=$display /usr/bin/pidgin -c "$profile" -d -n > "$work/pidgin.log" 2>&1 &
 pidgin_pid=$!
 # The buddy list window comes up after the saved modules are loaded.
 window=0

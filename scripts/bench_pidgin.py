@@ -41,9 +41,9 @@ import time
 from xml.sax.saxutils import escape, quoteattr
 
 from e2e_harness import orvane_e2e
-from orvane_e2e import (NOTHING, PRIORITY_SETTING, SORT_TYPE, BuildPaths, Pidgin, base_prefs,
-                        install_protocols, sort_key, work_folder, write_prefs)
-from orvane_e2e.module import PRIORITY_LEVELS
+from orvane_e2e import (HIGH, LOW, NORMAL, NOTHING, PRIORITY_SETTING, SORT_TYPE, VERY_HIGH, VERY_LOW,
+                        BuildPaths, Pidgin, base_prefs, install_protocols, sort_key, work_folder,
+                        write_prefs)
 
 ACCOUNT = "bench@a"
 # The re-sort benchmark's second account, so that the account order matters.
@@ -52,6 +52,7 @@ PROTOCOL = "prpl-orvanetest-a"
 PROTOCOL_ICON = "orvanetesta"
 LOG_STAMP = "2024-01-01.120000+0000UTC.txt"
 GROUPS_SPREAD = 20
+PRIORITY_LEVELS = [VERY_LOW, LOW, NORMAL, HIGH, VERY_HIGH]
 
 FIRST = ["Anna", "Ben", "Carla", "Dmitri", "Eva", "Felix", "Greta", "Hugo", "Ines", "Jonas",
          "Kira", "Lars", "Mona", "Nils", "Olga", "Paul", "Quinn", "Rosa", "Sven", "Tara",

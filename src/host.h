@@ -48,12 +48,10 @@ extern "C" {
 #undef True
 #undef False
 
-namespace host {
+// The buddy-list tree store's columns (NODE_COLUMN holds each row's node,
+// BLIST_COLUMNS counts them) are Pidgin's own enum in gtkblist.h.
 
-// The buddy-list tree store: the column that holds each row's node, and the
-// number of columns Pidgin 2.x gives it.
-inline constexpr int NODE_COLUMN = 7;
-inline constexpr int BLIST_COLUMNS = 17;
+namespace host {
 
 // Pidgin's per-node UI record (a node's ui_data) is private to Pidgin; only
 // its first member, the reference to the node's row, is stable across 2.x.

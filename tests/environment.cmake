@@ -9,22 +9,30 @@
 # (kept with ORVANE_KEEP_TMP=1); what a test left there is listed then.
 #
 # Tests run in a fixed locale whatever the caller's is: a test that needs a
-# language selects it itself (orvane_language_environment in
-# tests/CMakeLists.txt, or the runner's own per-language environment).
+# language selects it itself, with the operations of ORVANE_LANGUAGE_VARIABLES
+# below (orvane_language_environment in tests/CMakeLists.txt).
 #
-# The values are CTest ENVIRONMENT_MODIFICATION operations: they apply
-# first, and a test's own operations, applied after them, may add to them.
-
-set(ORVANE_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
-
-set(ORVANE_TEST_ENVIRONMENT
-  HOME=set:${ORVANE_TEST_SCRATCH}/home
-  XDG_CONFIG_HOME=set:${ORVANE_TEST_SCRATCH}/home/.config
-  XDG_CACHE_HOME=set:${ORVANE_TEST_SCRATCH}/home/.cache
-  XDG_DATA_HOME=set:${ORVANE_TEST_SCRATCH}/home/.local/share
-  XDG_STATE_HOME=set:${ORVANE_TEST_SCRATCH}/home/.local/state
-  XDG_RUNTIME_DIR=set:${ORVANE_TEST_SCRATCH}/run
-  TMPDIR=set:${ORVANE_TEST_SCRATCH}/tmp
+# The two lists below are the only definition. The build writes them to
+# test-environment.txt in the build folder for the shell scripts and the
+# i18n tests; the e2e harness (tests/e2e/orvane_e2e/environment.py) reads
+# them from this file itself, also where there is no build folder (an
+# installed package's test), and test-environment.check compares the two.
+# So they hold plain words only: no quotes, no variables, one operation a
+# word, comments on lines of their own.
+#
+# NAME=folder:PATH is a folder under the test's own root: the build's
+# scratch area for CTest, a session's work folder for the harness. The
+# others are CTest ENVIRONMENT_MODIFICATION operations (set:, unset:): they
+# apply first, and a test's own operations, applied after them, may add to
+# them.
+set(ORVANE_TEST_VARIABLES
+  HOME=folder:home
+  XDG_CONFIG_HOME=folder:home/.config
+  XDG_CACHE_HOME=folder:home/.cache
+  XDG_DATA_HOME=folder:home/.local/share
+  XDG_STATE_HOME=folder:home/.local/state
+  XDG_RUNTIME_DIR=folder:run
+  TMPDIR=folder:tmp
   # A package build may run in any locale (LANG=de_DE.UTF-8, LC_ALL=et_EE.UTF-8):
   # Pidgin's own texts and the collation of names must not follow it.
   LC_ALL=set:C.UTF-8
@@ -37,8 +45,55 @@ set(ORVANE_TEST_ENVIRONMENT
   # time. Neither the provider nor any driver is loaded.
   VK_LOADER_DRIVERS_DISABLE=set:*
   GST_PLUGIN_FEATURE_RANK=set:vulkandeviceprovider:NONE
-  # No accessibility bus: nothing here reads it, and its client would wait.
+  # No session bus and no accessibility bus: a test must not reach the
+  # user's session, and the accessibility client would wait.
+  DBUS_SESSION_BUS_ADDRESS=unset:
   NO_AT_BRIDGE=set:1)
+
+# A run in one language, applied after the list above: the language comes
+# from a real locale in LC_MESSAGES alone, as on a user's system, with
+# LC_ALL unset so that LC_MESSAGES holds. LANGUAGE stays unset: glibc 2.41
+# (Debian 13) ignores it under C.UTF-8 where glibc 2.36 (Debian 12) honours
+# it, so with it a run whose locale did not take (LC_ALL=C.UTF-8 left set,
+# say) would still be in the language on Debian 12 but not on 13; without
+# it both releases take the language from the locale, or both fail. Where
+# the locale does take, LANGUAGE would add nothing: gettext derives the
+# same catalogue names (ca_ES@valencia, ca@valencia, ca_ES, ca) from it.
+# @LOCALE_DIR@ is the folder of the compiled locales (for LOCPATH),
+# @LOCALE@ the language's locale in it (de_DE.UTF-8).
+set(ORVANE_LANGUAGE_VARIABLES
+  LOCPATH=set:@LOCALE_DIR@
+  LC_ALL=unset:
+  LANG=set:C.UTF-8
+  LC_MESSAGES=set:@LOCALE@
+  LANGUAGE=unset:)
+
+set(ORVANE_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
+set(ORVANE_TEST_ENVIRONMENT)
+set(scratch_folders)
+foreach(operation ${ORVANE_TEST_VARIABLES})
+  if(operation MATCHES "^[A-Z_]+=folder:(.*)$")
+    list(APPEND scratch_folders ${CMAKE_MATCH_1})
+  endif()
+  string(REGEX REPLACE "^([A-Z_]+)=folder:" "\\1=set:${ORVANE_TEST_SCRATCH}/" operation "${operation}")
+  list(APPEND ORVANE_TEST_ENVIRONMENT "${operation}")
+endforeach()
+list(JOIN scratch_folders ":" scratch_folders)
+
+# test-environment.txt: a "test OPERATION" line for each of the first list,
+# then a "language OPERATION" line for each of the second.
+set(ORVANE_TEST_ENVIRONMENT_FILE ${CMAKE_BINARY_DIR}/test-environment.txt)
+set(environment_text "# Written from tests/environment.cmake: the environment of every test, then a language run's.\n")
+foreach(operation ${ORVANE_TEST_VARIABLES})
+  string(APPEND environment_text "test ${operation}\n")
+endforeach()
+foreach(operation ${ORVANE_LANGUAGE_VARIABLES})
+  string(APPEND environment_text "language ${operation}\n")
+endforeach()
+file(WRITE ${ORVANE_TEST_ENVIRONMENT_FILE}.new "${environment_text}")
+file(COPY_FILE ${ORVANE_TEST_ENVIRONMENT_FILE}.new ${ORVANE_TEST_ENVIRONMENT_FILE} ONLY_IF_DIFFERENT)
+file(REMOVE ${ORVANE_TEST_ENVIRONMENT_FILE}.new)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_FILE})
 
 # Under the sanitizers: every report fails the test, allocation stacks are
 # whole (the host libraries have no frame pointers, so the fast unwinder
@@ -62,7 +117,7 @@ endif()
 
 # The scratch area, made before the first test and removed after the last.
 add_test(NAME test-scratch.create
-  COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=create
+  COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=create -DFOLDERS=${scratch_folders}
     -P ${CMAKE_CURRENT_LIST_DIR}/scratch.cmake)
 add_test(NAME test-scratch.remove
   COMMAND ${CMAKE_COMMAND} -DSCRATCH=${ORVANE_TEST_SCRATCH} -DACTION=remove

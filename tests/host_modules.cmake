@@ -10,7 +10,8 @@
 # the other way round from their ids, so that a sort by the one shows where
 # the other was meant; a's chats are named as XMPP names them.
 foreach(letter a b)
-  add_library(orvanetest-${letter} MODULE ${CMAKE_CURRENT_LIST_DIR}/support/test_protocol.cpp)
+  orvane_host_module(orvanetest-${letter} OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-protocols TEST_ONLY
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/test_protocol.cpp)
   if(letter STREQUAL "a")
     set(display_name "Orvane Test Y")
     set(chat_name TEST_PROTOCOL_CHAT_NAME)
@@ -23,20 +24,10 @@ foreach(letter a b)
     TEST_PROTOCOL_NAME="${display_name}"
     TEST_PROTOCOL_ICON="orvanetest${letter}"
     ${chat_name})
-  target_include_directories(orvanetest-${letter} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_LIST_DIR}/support)
-  target_link_libraries(orvanetest-${letter} PRIVATE PkgConfig::HOST)
-  set_target_properties(orvanetest-${letter} PROPERTIES PREFIX ""
-    CXX_VISIBILITY_PRESET hidden
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-protocols)
 endforeach()
 
 # The scenario driver: runs a script of commands inside /usr/bin/pidgin
 # (tests/e2e, the demo and the screenshots).
-add_library(orvane-e2e-driver MODULE ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/driver_module.cpp)
-target_include_directories(orvane-e2e-driver PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(orvane-e2e-driver PRIVATE PkgConfig::HOST)
-set_target_properties(orvane-e2e-driver PROPERTIES PREFIX ""
-  CXX_VISIBILITY_PRESET hidden
-  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+orvane_host_module(orvane-e2e-driver OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e TEST_ONLY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp ${CMAKE_CURRENT_LIST_DIR}/support/driver_module.cpp)

@@ -1,18 +1,23 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# cmake -DSCRATCH=DIR -DACTION=create|remove -P scratch.cmake
+# cmake -DSCRATCH=DIR -DACTION=create|remove [-DFOLDERS=A:B/C...] -P scratch.cmake
 # The tests' scratch area (tests/environment.cmake): made empty before the
-# first test of a run; after the last one, what the tests left in its
-# temporary folder is listed and the area removed, unless ORVANE_KEEP_TMP=1
-# asks to keep it for a look.
+# first test of a run, with the folders of FOLDERS (the environment's
+# folder operations), each the user's alone as a runtime folder's users
+# expect; after the last test, what the tests left in its temporary folder
+# is listed and the area removed, unless ORVANE_KEEP_TMP=1 asks to keep it
+# for a look.
 if(NOT SCRATCH OR NOT SCRATCH MATCHES "/test-scratch$")
   message(FATAL_ERROR "scratch.cmake: SCRATCH must name a test-scratch folder, not '${SCRATCH}'")
 endif()
 if(ACTION STREQUAL "create")
   file(REMOVE_RECURSE ${SCRATCH})
-  file(MAKE_DIRECTORY ${SCRATCH}/home ${SCRATCH}/tmp ${SCRATCH}/run)
-  # The runtime folder is the user's alone, as its users expect.
-  file(CHMOD ${SCRATCH}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  file(MAKE_DIRECTORY ${SCRATCH})
+  string(REPLACE ":" ";" folders "${FOLDERS}")
+  foreach(folder ${folders})
+    file(MAKE_DIRECTORY ${SCRATCH}/${folder})
+    file(CHMOD ${SCRATCH}/${folder} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endforeach()
 elseif(ACTION STREQUAL "remove")
   file(GLOB left RELATIVE ${SCRATCH}/tmp ${SCRATCH}/tmp/*)
   if(left)

@@ -38,9 +38,11 @@ PidginBlistSortMethod *method_named(const char *id) {
     return nullptr;
 }
 
-// Runs after the host's own callback on the key, which has re-placed the
-// rows already, unless the host connected its own later (it does when it
-// builds its window again): then the rows are pre-ordered here, before it.
+// Pidgin connects its own callback on the key when it builds its window:
+// for a module enabled later it runs before this one, and the module's first
+// placement in it has pre-ordered the rows; for a module loaded at start-up
+// it runs after this one, and the rows are pre-ordered here. A switch the
+// host makes while it has no window places nothing, and is noted here alone.
 void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) noexcept {
     PidginBlistSortMethod *method = method_named(static_cast<const char *>(value));
     if (!method) return;

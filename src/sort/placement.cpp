@@ -46,7 +46,7 @@ bool goes_before_row(PurpleBlistNode *node, PurpleBlistNode *row_node) {
 
 PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept {
     raii::Value value;
-    gtk_tree_model_get_value(model, row, host::NODE_COLUMN, value.get());
+    gtk_tree_model_get_value(model, row, NODE_COLUMN, value.get());
     return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
 }
 

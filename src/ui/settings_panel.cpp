@@ -130,6 +130,19 @@ GtkWidget *new_row_label(const char *msgid) {
     return label;
 }
 
+// Puts `iter` on the first row of the criterion model whose value column
+// holds `value`. FALSE for a value no row carries, an empty or null model,
+// or a null iterator; a miss leaves the iterator on no row.
+gboolean find_criterion_row(GtkTreeModel *model, int value, GtkTreeIter *iter) noexcept {
+    if (!model || !iter || !gtk_tree_model_get_iter_first(model, iter)) return FALSE;
+    do {
+        int row_value = CRITERION_NONE;
+        gtk_tree_model_get(model, iter, COLUMN_VALUE, &row_value, -1);
+        if (row_value == value) return TRUE;
+    } while (gtk_tree_model_iter_next(model, iter));
+    return FALSE;
+}
+
 // The combo box on its stored criterion, connected only once it holds it so
 // that building the panel writes nothing.
 GtkWidget *new_criterion_combo(GtkTreeModel *model, const char *pref) {
@@ -181,16 +194,6 @@ void remember_info_button(std::size_t row, GtkWidget *button) {
 }
 
 }  // namespace
-
-gboolean find_criterion_row(GtkTreeModel *model, int value, GtkTreeIter *iter) noexcept {
-    if (!model || !iter || !gtk_tree_model_get_iter_first(model, iter)) return FALSE;
-    do {
-        int row_value = CRITERION_NONE;
-        gtk_tree_model_get(model, iter, COLUMN_VALUE, &row_value, -1);
-        if (row_value == value) return TRUE;
-    } while (gtk_tree_model_iter_next(model, iter));
-    return FALSE;
-}
 
 GtkWidget *get_config_frame(PurplePlugin *) noexcept {
     OwnedStore store = new_criterion_model();

@@ -14,9 +14,4 @@ namespace orvane {
 // and destroys it when its dialog closes.
 GtkWidget *get_config_frame(PurplePlugin *plugin) noexcept;
 
-// Puts `iter` on the first row of the criterion model whose value column
-// holds `value`. FALSE, with nothing else done, for a value no row carries,
-// an empty or null model, or a null iterator.
-gboolean find_criterion_row(GtkTreeModel *model, int value, GtkTreeIter *iter) noexcept;
-
 }  // namespace orvane

@@ -34,6 +34,7 @@
 //                          the expanded contacts
 // driver_screen.cpp adds the commands the demo's pictures need.
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
@@ -53,8 +54,6 @@
 namespace driver {
 
 PidginBuddyList *window() { return pidgin_blist_get_default_gtk_blist(); }
-
-int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
 
 namespace {
 
@@ -98,7 +97,7 @@ bool find_row(GtkTreeModel *model, GtkTreeIter *parent, PurpleBlistNode *node, G
     for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
          more = gtk_tree_model_iter_next(model, &child)) {
         gpointer held = nullptr;
-        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &held, -1);
+        gtk_tree_model_get(model, &child, NODE_COLUMN, &held, -1);
         if (held == node || find_row(model, &child, node, out)) {
             if (held == node) *out = child;
             return true;
@@ -386,22 +385,21 @@ Outcome panel_open_cmd(const e2e::Command &c) {
 }
 
 // The panel's widgets of one criterion row, by where they sit in its table.
-struct PanelRow {
-    GtkWidget *label = nullptr, *combo = nullptr, *reverse = nullptr, *info = nullptr;
-};
+using PanelRow = widget_helpers::CriterionCells;
 
 std::vector<PanelRow> panel_rows() {
     std::vector<PanelRow> rows(3);
-    // A cell of the given type, else what was found before.
-    auto take = [](GtkWidget *&slot, GtkWidget *cell, GType type) {
-        if (cell && G_TYPE_CHECK_INSTANCE_TYPE(cell, type)) slot = cell;
+    // A cell of its kind from whichever of the dialog's tables holds one.
+    auto take = [](GtkWidget *&slot, GtkWidget *cell) {
+        if (cell) slot = cell;
     };
     for (GtkWidget *table : descendants(panel_dialog, GTK_TYPE_TABLE))
         for (guint row = 0; row < rows.size(); ++row) {
-            take(rows[row].label, widget_helpers::table_cell(table, 0, 2 * row), GTK_TYPE_LABEL);
-            take(rows[row].combo, widget_helpers::table_cell(table, 1, 2 * row), GTK_TYPE_COMBO_BOX);
-            take(rows[row].reverse, widget_helpers::table_cell(table, 1, 2 * row + 1), GTK_TYPE_CHECK_BUTTON);
-            take(rows[row].info, widget_helpers::table_cell(table, 2, 2 * row), GTK_TYPE_BUTTON);
+            const PanelRow cells = widget_helpers::criterion_cells(table, row);
+            take(rows[row].label, cells.label);
+            take(rows[row].combo, cells.combo);
+            take(rows[row].check, cells.check);
+            take(rows[row].info, cells.info);
         }
     return rows;
 }
@@ -422,7 +420,7 @@ Outcome panel_state_cmd(const e2e::Command &c) {
     std::vector<PanelRow> rows = panel_rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PanelRow &row = rows[i];
-        bool reverse = row.reverse && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.reverse));
+        bool reverse = row.check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(row.check));
         bool info = row.info && gtk_widget_get_visible(row.info);
         e2e::report({"panel", std::to_string(i), active_label(row.combo), reverse ? "reverse" : "-",
                      info ? "info" : "-"});
@@ -430,42 +428,40 @@ Outcome panel_state_cmd(const e2e::Command &c) {
     return Outcome::Next;
 }
 
-Outcome panel_choose_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
+// The cell of the open panel's criterion row that the command's second word
+// names (0, 1 or 2, nothing else), or null after reporting that there is
+// none: "no WHAT in row WORD".
+GtkWidget *row_cell_or_error(const e2e::Command &c, GtkWidget *PanelRow::*cell, const char *what) {
+    if (!panel_or_error(c)) return nullptr;
     std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    GtkWidget *combo = row < rows.size() ? rows[row].combo : nullptr;
-    if (!combo) {
-        e2e::report_error(c, "no combo box in row " + c.words[1]);
-        return Outcome::Next;
-    }
-    if (!tree_helpers::choose_label(GTK_COMBO_BOX(combo), c.words[2].c_str()))
+    const std::string &word = c.words[1];
+    std::size_t row = rows.size();
+    auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), row);
+    GtkWidget *widget = failure == std::errc() && end == word.data() + word.size() && row < rows.size()
+                            ? rows[row].*cell
+                            : nullptr;
+    if (!widget) e2e::report_error(c, std::string("no ") + what + " in row " + word);
+    return widget;
+}
+
+Outcome panel_choose_cmd(const e2e::Command &c) {
+    GtkWidget *combo = row_cell_or_error(c, &PanelRow::combo, "combo box");
+    if (combo && !tree_helpers::choose_label(GTK_COMBO_BOX(combo), c.words[2].c_str()))
         e2e::report_error(c, "no choice " + c.words[2]);
     return Outcome::Next;
 }
 
 Outcome panel_toggle_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
-    std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    if (row >= rows.size() || !rows[row].reverse) {
-        e2e::report_error(c, "no check button in row " + c.words[1]);
-        return Outcome::Next;
-    }
-    gtk_button_clicked(GTK_BUTTON(rows[row].reverse));
+    if (GtkWidget *check = row_cell_or_error(c, &PanelRow::check, "check button"))
+        gtk_button_clicked(GTK_BUTTON(check));
     return Outcome::Next;
 }
 
 Outcome panel_info_cmd(const e2e::Command &c) {
-    if (!panel_or_error(c)) return Outcome::Next;
-    std::vector<PanelRow> rows = panel_rows();
-    std::size_t row = static_cast<std::size_t>(to_int(c.words[1]));
-    if (row >= rows.size() || !rows[row].info) {
-        e2e::report_error(c, "no info button in row " + c.words[1]);
-        return Outcome::Next;
-    }
+    GtkWidget *info = row_cell_or_error(c, &PanelRow::info, "info button");
+    if (!info) return Outcome::Next;
     std::vector<GtkWidget *> before = visible_toplevels();
-    gtk_button_clicked(GTK_BUTTON(rows[row].info));
+    gtk_button_clicked(GTK_BUTTON(info));
     for (GtkWidget *w : visible_toplevels()) {
         if (!GTK_IS_MESSAGE_DIALOG(w) || std::find(before.begin(), before.end(), w) != before.end()) continue;
         gchar *text = nullptr, *secondary = nullptr;
@@ -552,17 +548,6 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
                  hbar && gtk_widget_get_visible(hbar) ? "hbar" : "-",
                  vbar && gtk_widget_get_visible(vbar) ? "vbar" : "-", std::to_string(dialog.width),
                  std::to_string(dialog.height)});
-    // How the host frames the panel: the scrollable's size request and the
-    // two frames inside it, which the viewport's width is what is left of.
-    gint asked_width = -1;
-    gtk_widget_get_size_request(scrolled, &asked_width, nullptr);
-    GtkAllocation frame;
-    gtk_widget_get_allocation(scrolled, &frame);
-    e2e::report({"frame", std::to_string(asked_width), std::to_string(frame.width),
-                 std::to_string(gtk_scrolled_window_get_shadow_type(GTK_SCROLLED_WINDOW(scrolled))),
-                 std::to_string(gtk_widget_get_style(scrolled)->xthickness),
-                 std::to_string(gtk_viewport_get_shadow_type(GTK_VIEWPORT(viewport))),
-                 std::to_string(gtk_widget_get_style(viewport)->xthickness), std::to_string(shown.width)});
     std::vector<GtkWidget *> labels = descendants(panel, GTK_TYPE_LABEL);
     GtkWidget *heading = nullptr;
     for (GtkWidget *w : labels)
@@ -578,7 +563,7 @@ Outcome panel_geometry_cmd(const e2e::Command &c) {
         report_widget("label" + n, rows[i].label, panel);
         report_widget("combo" + n, rows[i].combo, panel);
         report_widget("arrow" + n, arrow_of(rows[i].combo), panel);
-        report_widget("reverse" + n, rows[i].reverse, panel);
+        report_widget("reverse" + n, rows[i].check, panel);
         report_widget("info" + n, rows[i].info, panel);
     }
     // What the info button tells one who hovers it and a screen reader.
@@ -617,7 +602,7 @@ std::string label_at(GtkTreePath *path) {
     GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
     if (!path || !gtk_tree_model_get_iter(model, &iter, path)) return "-";
     gpointer node = nullptr;
-    gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
     return e2e::node_label(static_cast<PurpleBlistNode *>(node));
 }
 
@@ -677,7 +662,7 @@ void expanded_contact(GtkTreeView *, GtkTreePath *path, gpointer data) noexcept 
     GtkTreeIter iter;
     GtkTreeModel *model = GTK_TREE_MODEL(window()->treemodel);
     gpointer node = nullptr;
-    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+    if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
     if (node && PURPLE_BLIST_NODE_IS_CONTACT(static_cast<PurpleBlistNode *>(node)))
         static_cast<std::vector<std::string> *>(data)->push_back(label_at(path));
 }
@@ -712,6 +697,30 @@ Outcome view_cmd(const e2e::Command &c) {
     return Outcome::Next;
 }
 
+// --- row moves and the host's own menu ---
+
+// The store's row moves that changed an order (GTK+ 2 also reports a move
+// that leaves a row where it is), from the start of the scenario on.
+int order_changes = 0;
+int order_changes_reported = 0;
+
+void count_move_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order, gpointer) noexcept {
+    if (tree_helpers::changes_order(model, parent, new_order)) ++order_changes;
+}
+
+// "moves TAG COUNT": the moves since the last such report.
+Outcome moves_cmd(const e2e::Command &c) {
+    e2e::report({"moves", c.words[1], std::to_string(order_changes - order_changes_reported)});
+    order_changes_reported = order_changes;
+    return Outcome::Next;
+}
+
+// Buddies -> Sort Buddies -> LABEL, as the user's click chooses it.
+Outcome sort_by_cmd(const e2e::Command &c) {
+    if (!sort_menu::choose(window(), c.words[1])) e2e::report_error(c, "no entry " + c.words[1] + " in Sort Buddies");
+    return Outcome::Next;
+}
+
 constexpr HostCommand HOST_COMMANDS[] = {
     {"methods", 1, methods_cmd},
     {"sort_menu", 1, sort_menu_cmd},
@@ -735,19 +744,14 @@ constexpr HostCommand HOST_COMMANDS[] = {
     {"select", 2, select_cmd},
     {"scroll_to", 2, scroll_to_cmd},
     {"view", 2, view_cmd},
+    {"moves", 2, moves_cmd},
+    {"sort_by", 2, sort_by_cmd},
 };
 
 Outcome run(const e2e::Command &command) {
     if (e2e::run_common(command)) return Outcome::Next;
-    for (std::span<const HostCommand> table : {std::span<const HostCommand>(HOST_COMMANDS), driver::screen_commands()})
-        for (const HostCommand &host_command : table) {
-            if (command.words[0] != host_command.name) continue;
-            if (command.words.size() < host_command.words) {
-                e2e::report_error(command, "too few words");
-                return Outcome::Next;
-            }
-            return host_command.run(command);
-        }
+    if (auto outcome = e2e::dispatch<Outcome>({HOST_COMMANDS, driver::screen_commands()}, command, Outcome::Next))
+        return *outcome;
     e2e::report_error(command, "unknown command");
     return Outcome::Next;
 }
@@ -784,6 +788,7 @@ gboolean step_cb(gpointer) noexcept {
 
 // Once the window is up and the accounts connected.
 void start() {
+    g_signal_connect(window()->treemodel, "rows-reordered", G_CALLBACK(count_move_cb), nullptr);
     e2e::report({"ready"});
     schedule_step();
 }

@@ -17,14 +17,10 @@ namespace driver {
 // Again: the command waits for something and runs again on a later turn.
 enum class Outcome { Next, Again };
 
-struct HostCommand {
-    const char *name;
-    std::size_t words;  // the command's own word included
-    Outcome (*run)(const e2e::Command &);
-};
+using HostCommand = e2e::CommandEntry<Outcome>;
+using e2e::to_int;
 
 PidginBuddyList *window();
-int to_int(const std::string &word);
 std::vector<GtkWidget *> descendants(GtkWidget *root, GType type);
 std::vector<GtkWidget *> visible_toplevels();
 GtkWidget *toplevel_titled(const char *title);

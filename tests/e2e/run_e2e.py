@@ -24,6 +24,12 @@ BUILD/test-locales selects Pidgin's, GTK+'s and the module's catalogues, and
 the module's own catalogue is installed in the profile's locale folder.
 Each scenario's work folder is removed afterwards, also when it fails;
 --keep or ORVANE_KEEP_TMP=1 keeps it.
+
+    run_e2e.py --in-environment ROOT -- COMMAND [ARG...]
+
+runs a command in the environment of every test (tests/environment.cmake,
+read without CMake), its HOME, XDG folders and TMPDIR under ROOT: for a
+shell script such as an installed package's test.
 """
 
 import sys

@@ -13,8 +13,6 @@ FILE *report_file = nullptr;
 
 std::string text_or_empty(const char *text) { return text ? text : ""; }
 
-int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
-
 PurpleBlistNode *find_buddy(const std::string &name) {
     for (PurpleBlistNode *node = purple_blist_get_root(); node; node = purple_blist_node_next(node, TRUE))
         if (PURPLE_BLIST_NODE_IS_BUDDY(node) && name == text_or_empty(purple_buddy_get_name(PURPLE_BUDDY(node))))
@@ -50,20 +48,15 @@ std::string labels_under(GtkTreeModel *model, GtkTreeIter *parent) {
     for (gboolean more = gtk_tree_model_iter_children(model, &child, parent); more;
          more = gtk_tree_model_iter_next(model, &child)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &child, NODE_COLUMN, &node, -1);
         if (!labels.empty()) labels += ',';
         labels += node_label(static_cast<PurpleBlistNode *>(node));
     }
     return labels;
 }
 
-using Handler = bool (*)(const Command &);
-
-struct CommonCommand {
-    const char *name;
-    std::size_t words;  // the command's own word included
-    Handler run;
-};
+// A common command's result: always true, it has run.
+using CommonCommand = CommandEntry<bool>;
 
 bool rows_cmd(const Command &c) {
     report_rows(c.words[1]);
@@ -113,11 +106,7 @@ bool node_int_cmd(const Command &c) {
         report_error(c, "no node " + c.words[1]);
         return true;
     }
-    if (c.words.size() > 3)
-        purple_blist_node_set_int(node, c.words[2].c_str(), to_int(c.words[3]));
-    else
-        report({"node_int", c.words[1], c.words[2],
-                std::to_string(purple_blist_node_get_int(node, c.words[2].c_str()))});
+    report({"node_int", c.words[1], c.words[2], std::to_string(purple_blist_node_get_int(node, c.words[2].c_str()))});
     return true;
 }
 
@@ -257,22 +246,14 @@ void report_rows(const std::string &tag) {
     for (gboolean more = gtk_tree_model_get_iter_first(model, &group); more;
          more = gtk_tree_model_iter_next(model, &group)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &group, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &group, NODE_COLUMN, &node, -1);
         report({"rows", tag, node_label(static_cast<PurpleBlistNode *>(node)), labels_under(model, &group)});
     }
 }
 
-bool run_common(const Command &command) {
-    for (const CommonCommand &common : COMMON_COMMANDS) {
-        if (command.words[0] != common.name) continue;
-        if (command.words.size() < common.words)
-            report_error(command, "too few words");
-        else
-            common.run(command);
-        return true;
-    }
-    return false;
-}
+bool run_common(const Command &command) { return dispatch<bool>({COMMON_COMMANDS}, command, true).has_value(); }
+
+int to_int(const std::string &word) { return static_cast<int>(std::strtol(word.c_str(), nullptr, 10)); }
 
 void report_error(const Command &command, const std::string &message) {
     report({"error", std::to_string(command.line), command.words.empty() ? "" : command.words[0], message});

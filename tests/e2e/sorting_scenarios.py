@@ -8,8 +8,8 @@ import gettext
 import os
 import shutil
 
-from orvane_e2e import (WORLD, ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PRIORITY_SETTING,
-                        SORT_TYPE, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
+from orvane_e2e import (WORLD, ACCOUNT, HIGH, LAST_NAME, LOG_SIZE, NAME, NORMAL, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PROTOCOL,
+                        PRIORITY_SETTING, SORT_TYPE, STATUS, VERY_HIGH, VERY_LOW, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
                         reverse_key, rows, set_criteria, sort_key, values)
 from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK, WORK_BY_LOG_SIZE
 
@@ -370,7 +370,7 @@ def priority_menu_and_tooltip(run):
         "menu buddy:bob", "menu buddy:ivan", "menu contact:dora", "menu 'chat:Book Club'", "menu group:Friends",
         "tooltip buddy:bob", "tooltip buddy:ivan", "tooltip contact:dora", "tooltip 'chat:Book Club'",
         "tooltip group:Friends",
-        f"set_int {sort_key(1)} {PRIORITY}", f"set_int {sort_key(2)} {NAME}", f"set_int {sort_key(3)} 0",
+        f"set_int {sort_key(1)} {PRIORITY}", f"set_int {sort_key(2)} {NAME}", f"set_int {sort_key(3)} {NOTHING}",
         "rows priority",
         "choose buddy:ivan 'Set Priority/Very High'", f"node_int buddy:ivan {PRIORITY_SETTING}",
         "rows ivan-very-high",
@@ -393,17 +393,17 @@ def priority_menu_and_tooltip(run):
         ["buddy:bob", "\\n<b>Priority</b>: High"], ["buddy:ivan", ""],
         ["contact:dora", "\\n<b>Priority</b>: Very High"], ["chat:Book Club", "\\n<b>Priority</b>: Low"],
         ["group:Friends", ""]])
-    check.equal("by Priority, Name", rows(report, "priority"), CRITERIA[5][1])
-    check.equal("ivan's level stored", values(report, "node_int")[0], ["buddy:ivan", PRIORITY_SETTING, "5"])
+    check.equal("by Priority, Name", rows(report, "priority"), next(order for criterion, order, _ in CRITERIA if criterion == PRIORITY))
+    check.equal("ivan's level stored", values(report, "node_int")[0], ["buddy:ivan", PRIORITY_SETTING, str(VERY_HIGH)])
     check.equal("re-sorted at once", rows(report, "ivan-very-high"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "Dora Adams", "#Book Club", "Carl de Vries"])
-    check.equal("Normal stores 3", values(report, "node_int")[1], ["chat:Book Club", PRIORITY_SETTING, "3"])
+    check.equal("Normal is stored", values(report, "node_int")[1], ["chat:Book Club", PRIORITY_SETTING, str(NORMAL)])
     check.equal("the chat at Normal", rows(report, "book-normal"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "#Book Club", "Dora Adams", "Carl de Vries"])
     check.true(f"Normal cannot be chosen again: {menus[6]}", menus[6][1].endswith(priority_menu("Normal")))
     check.equal("no line at Normal", tips[6], ["chat:Book Club", ""])
     check.equal("a contact node's level stays on it", values(report, "node_int")[2:4],
-                [["contact:carl", PRIORITY_SETTING, "4"], ["buddy:carl", PRIORITY_SETTING, "1"]])
+                [["contact:carl", PRIORITY_SETTING, str(HIGH)], ["buddy:carl", PRIORITY_SETTING, str(VERY_LOW)]])
     check.equal("the contact node's level does not sort", rows(report, "contact-level"),
                 rows(report, "book-normal"))
     check.done()
@@ -489,4 +489,92 @@ def resort_keeps_view(run):
         check.equal(f"scrolled as far at {tag}", after.value, before.value)
         check.equal(f"the row at the old top row's place on top at {tag}", after.top,
                     moved[order.index(before.top)])
+    check.done()
+
+
+def moves(report, tag):
+    """The row moves that changed an order, at the `moves TAG` command."""
+    return [int(line[1]) for line in values(report, "moves") if line[0] == tag][0]
+
+
+# Each re-sort the module asks for, as the user causes it: (name, commands),
+# run once under each of the host's methods. Second and Last change with
+# the method, so that each is a change; Last is Priority, so that the menu
+# offers Set Priority.
+def module_triggers(round):
+    second = [STATUS, ACCOUNT, PROTOCOL, ONLINE][round]
+    level = ["Very Low", "High"][round % 2]
+    return [
+        ("criterion", [f"set_int {sort_key(2)} {second}"]),
+        ("reverse", [f"set_bool {reverse_key(2)} {str(round % 2 == 0).lower()}"]),
+        ("refresh", ["action 'Refresh Buddy List'"]),
+        ("priority", [f"choose buddy:ivan 'Set Priority/{level}'"]),
+    ]
+
+
+@SUITE.scenario
+def resort_under_host_methods(run):
+    """Under each of Pidgin's own methods, chosen from Buddies -> Sort
+    Buddies, a re-sort the module asks for is one refresh that re-places the
+    rows by the host's method: it moves no row (Orvane's order, Name
+    reversed, differs from each), and the list stays as the host sorted it.
+    Then Orvane chosen from the same menu puts each group into its order
+    with one move at most, and a refresh afterwards moves nothing."""
+    prefs = dict(run.prefs(), **{sort_key(1): NAME, reverse_key(1): True, sort_key(2): NOTHING,
+                                 sort_key(3): PRIORITY})
+    script, names = ["moves start"], []
+    for round, method in enumerate(["alphabetical", "status", "log_size", "none"]):
+        label = HOST_METHOD_LABELS[method]
+        script += [f"sort_by '{label}'", f"moves {method}-switch", f"rows {method}-switch"]
+        for name, commands in module_triggers(round):
+            tag = f"{method}-{name}"
+            script += commands + [f"moves {tag}", f"rows {tag}"]
+            names.append((method, tag))
+    script += ["sort_by Orvane", "moves orvane-switch", "rows orvane-switch",
+               "refresh", "moves orvane-refresh", "rows orvane-refresh"]
+    report = run.pidgin(prefs, script)
+    check = Checks()
+    for method, tag in names:
+        for group in ("Friends", "Work"):
+            check.equal(f"{tag}: {group} as the host's method left it",
+                        rows(report, tag, group), rows(report, f"{method}-switch", group))
+        check.equal(f"{tag}: row moves", moves(report, tag), 0)
+    check.true(f"the switch to Orvane: one move per group at most ({moves(report, 'orvane-switch')})",
+               moves(report, "orvane-switch") <= 2)
+    check.equal("a refresh after the switch moves nothing", moves(report, "orvane-refresh"), 0)
+    for group in ("Friends", "Work"):
+        check.equal(f"{group} where the walk puts it", rows(report, "orvane-refresh", group),
+                    rows(report, "orvane-switch", group))
+    check.equal("Friends by Priority, Name reversed", rows(report, "orvane-switch")[-1], "Anna Berg")
+    check.done()
+
+
+@SUITE.scenario
+def menu_switch_keeps_view(run):
+    """Orvane chosen from Buddies -> Sort Buddies on a long group sorted the
+    other way round by the host: the rows turn round in one move, the same
+    contact stays expanded, the same row selected, the list scrolled as
+    far. Loaded at start-up, before Pidgin builds its window, the module's
+    callback on the host's preference runs before Pidgin's own; enabled
+    later (unload and load, as from Tools -> Plugins), after it: both."""
+    world = long_group_world(run.folder())
+    prefs = dict(run.prefs(), **{sort_key(1): NAME, reverse_key(1): True, sort_key(2): NOTHING})
+    check = Checks()
+    for when, enable in (("loaded at start-up", []), ("enabled later", ["unload", "load"])):
+        report = run.pidgin(prefs, enable + [
+            "sort_by Alphabetically", "rows host",
+            "context_menu contact:c20 Expand", "select contact:c40", "scroll_to contact:c10",
+            "view before", "moves before",
+            "sort_by Orvane", "view switched", "moves switched", "rows switched",
+        ], world=world)
+        before, after = View(report, "before"), View(report, "switched")
+        host_order = rows(report, "host", LONG_GROUP)
+        check.equal(f"{when}: the host's Alphabetically", host_order, sorted(host_order))
+        check.equal(f"{when}: Orvane's order, Name reversed", rows(report, "switched", LONG_GROUP),
+                    list(reversed(host_order)))
+        check.equal(f"{when}: one move", moves(report, "switched"), 1)
+        check.equal(f"{when}: the same contact expanded", after.expanded, before.expanded)
+        check.equal(f"{when}: the same row selected", after.selected, before.selected)
+        check.equal(f"{when}: the list as long", after.upper, before.upper)
+        check.equal(f"{when}: scrolled as far", after.value, before.value)
     check.done()

@@ -227,16 +227,21 @@ TEST(MenuLabel, IsWhatTheMenuBarShows) {
 }
 
 // gettext itself finds the compiled file under the build's locale tree for
-// the language, and answers with its texts. The language is chosen as a
-// user's system chooses it, by the locale alone: LANGUAGE is left unset,
-// as glibc 2.41 would ignore it under C.UTF-8 anyway.
+// the language, and answers with its texts. The process switches to the
+// language as every language run does (language_variables), then takes its
+// locale from that environment.
 TEST_P(Translation, IsWhatGettextAnswers) {
     const std::string locale = test_locale_of(GetParam());
     ASSERT_FALSE(locale.empty()) << "no test locale for " << GetParam();
-    g_setenv("LOCPATH", test_locale_dir(), TRUE);
-    g_unsetenv("LANGUAGE");
+    for (const auto &[name, value] : language_variables(GetParam())) {
+        if (value)
+            g_setenv(name.c_str(), value->c_str(), TRUE);
+        else
+            g_unsetenv(name.c_str());
+    }
     std::setlocale(LC_ALL, "");
-    ASSERT_NE(std::setlocale(LC_MESSAGES, locale.c_str()), nullptr)
+    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    ASSERT_EQ(std::string(messages ? messages : ""), locale)
         << locale << " is not compiled under " << test_locale_dir();
     ++_nl_msg_cat_cntr;
     bindtextdomain("pidgin-orvane", ORVANE_STAGED_LOCALEDIR);

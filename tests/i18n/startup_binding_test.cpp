@@ -5,8 +5,7 @@
 // process, so every case runs in a child process of its own: the parent
 // starts this executable again with the case's name and language, and the
 // child (BindingChild.Runs) seeds the user folder, probes, and checks. The
-// child's language comes from its locale alone, as on a user's system; it
-// has no LANGUAGE, which glibc 2.41 would ignore under C.UTF-8 anyway.
+// child runs in its language as every language run does (language_variables).
 #include <libintl.h>
 
 #include <clocale>
@@ -147,11 +146,9 @@ TEST_P(StartupBinding, BindsAndTranslatesTheDescriptor) {
     ASSERT_FALSE(locale.empty()) << "no test locale for " << binding.language;
     gchar **envp = g_get_environ();
     envp = g_environ_setenv(envp, "ORVANE_BINDING_CASE", binding.name, TRUE);
-    envp = g_environ_setenv(envp, "LOCPATH", test_locale_dir(), TRUE);
-    envp = g_environ_unsetenv(envp, "LANGUAGE");
-    envp = g_environ_unsetenv(envp, "LC_ALL");
-    envp = g_environ_setenv(envp, "LANG", "C.UTF-8", TRUE);
-    envp = g_environ_setenv(envp, "LC_MESSAGES", locale.c_str(), TRUE);
+    for (const auto &[name, value] : language_variables(binding.language))
+        envp = value ? g_environ_setenv(envp, name.c_str(), value->c_str(), TRUE)
+                     : g_environ_unsetenv(envp, name.c_str());
     envp = g_environ_unsetenv(envp, "ORVANE_TEST_SEED_DIR");
     // Under the sanitizers the child inherits the suite's options: a double
     // free aborts it and a leaked path fails its exit.

@@ -6,7 +6,10 @@
 // besides C and POSIX.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace i18ntest {
 
@@ -16,5 +19,12 @@ const char *test_locale_dir();
 // The locale of a catalogue language ("de" -> "de_DE.UTF-8", "en" for the
 // untranslated texts), from the build's table; "" for a language it lacks.
 std::string test_locale_of(const std::string &lang);
+
+// A run in a catalogue language, as every language run is defined
+// (tests/environment.cmake, written to the build's test-environment.txt):
+// the variables to set, in order, each with its value or, to unset it,
+// none. Empty for a language without a test locale.
+using Variable = std::pair<std::string, std::optional<std::string>>;
+std::vector<Variable> language_variables(const std::string &lang);
 
 }  // namespace i18ntest

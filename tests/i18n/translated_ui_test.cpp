@@ -20,6 +20,7 @@
 #include "purple_env.h"
 #include "ui/labels.h"
 #include "test_locales.h"
+#include "widget_helpers.h"
 
 namespace i18ntest {
 namespace {
@@ -55,12 +56,7 @@ std::vector<std::string> model_labels(GtkWidget *combo) {
     return labels;
 }
 
-std::string pretty(const std::string &text) {
-    gchar *converted = pidgin_make_pretty_arrows(text.c_str());
-    std::string result = converted;
-    g_free(converted);
-    return result;
-}
+using widget_helpers::pretty_arrows;
 
 class GermanModule : public testenv::ModuleTest {
 protected:
@@ -154,8 +150,8 @@ TEST_F(GermanPanel, AccountHintIsGermanWithPrettyArrows) {
     });
     EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialogs_[0])), de("Orvane"));
     for (const char *msgid : {ACCOUNTS_HINT, REFRESH_HINT})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), pretty(de(msgid))), texts.end())
-            << "the hint lacks \"" << pretty(de(msgid)) << '"';
+        EXPECT_NE(std::find(texts.begin(), texts.end(), pretty_arrows(de(msgid))), texts.end())
+            << "the hint lacks \"" << pretty_arrows(de(msgid)) << '"';
 }
 
 TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "panel_fixture.h"
+#include "sort/criteria.h"
 
 namespace paneltest {
 namespace {
 
 constexpr const char *ROW_LABELS[3] = {"First:", "Second:", "Last:"};
 constexpr char INFO_PURPOSE[] = "How to change the order of the accounts";
-constexpr int ACCOUNT = 8;
+using orvane::CRITERION_ACCOUNT, orvane::CRITERION_NAME;
 
 std::string text(const gchar *value) { return value ? value : "(null)"; }
 
@@ -58,7 +59,7 @@ std::string name_of(GtkWidget *widget) { return text(atk_object_get_name(gtk_wid
 // For a stored value the panel does not know the row is empty and the box
 // has no name of its own.
 TEST_F(AccessibilityTest, EachRowLabelNamesItsComboBox) {
-    store_prefs({ACCOUNT, 1, 42});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_NAME, 42});
     Panel panel = open_panel();
     const char *names[3] = {"Account", "Name", "(null)"};
     for (int row = 0; row < 3; ++row) {
@@ -77,7 +78,7 @@ TEST_F(AccessibilityTest, EachRowLabelNamesItsComboBox) {
 
 // What the reader announces follows the user's choice.
 TEST_F(AccessibilityTest, AComboBoxNameFollowsTheChoice) {
-    store_prefs({ACCOUNT, 1, 42});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_NAME, 42});
     Panel panel = open_panel();
     const char *choices[3] = {"Status", "Last Name", "Priority"};
     for (int row = 0; row < 3; ++row) {
@@ -93,7 +94,7 @@ TEST_F(AccessibilityTest, AComboBoxNameFollowsTheChoice) {
 // reads as its description) say what it is for, in every row and in every
 // panel the host builds.
 TEST_F(AccessibilityTest, TheInfoButtonSaysWhatItIsFor) {
-    store_prefs({ACCOUNT, ACCOUNT, ACCOUNT});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_ACCOUNT, CRITERION_ACCOUNT});
     for (int panel_number = 0; panel_number < 2; ++panel_number) {
         SCOPED_TRACE(panel_number == 0 ? "first panel" : "second panel");
         Panel panel = open_panel();

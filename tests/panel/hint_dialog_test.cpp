@@ -7,6 +7,7 @@
 
 #include "panel_fixture.h"
 #include "pidgin_standin.h"
+#include "sort/criteria.h"
 
 namespace paneltest {
 namespace {
@@ -18,13 +19,7 @@ constexpr char SECONDARY[] =
     "Please note that the plugin won't recognize this change so that you have to use "
     "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.";
 
-// What the host's own function makes of a text.
-std::string pretty(const char *text) {
-    gchar *converted = pidgin_make_pretty_arrows(text);
-    std::string result = converted;
-    g_free(converted);
-    return result;
-}
+using widget_helpers::pretty_arrows;
 
 // The dialog a click on the button opens; fails unless exactly one opens.
 GtkWidget *click_for_dialog(GtkWidget *button) {
@@ -60,8 +55,8 @@ void close_window(GtkWidget *dialog) {
 
 TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
     // The check below means something only if the host converts arrows.
-    ASSERT_EQ(pretty("->").find("->"), std::string::npos);
-    store_prefs({8, 0, 0});
+    ASSERT_EQ(pretty_arrows("->").find("->"), std::string::npos);
+    store_prefs({orvane::CRITERION_ACCOUNT, orvane::CRITERION_NONE, orvane::CRITERION_NONE});
     Panel panel = open_panel();
     GtkWidget *dialog = click_for_dialog(panel.rows[0].info);
     ASSERT_NE(dialog, nullptr);
@@ -73,7 +68,6 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
     EXPECT_TRUE(visible(dialog));
     EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog)));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), nullptr);
-    EXPECT_TRUE(gtk_window_get_destroy_with_parent(GTK_WINDOW(dialog)));
     EXPECT_NE(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK), nullptr);
     GList *buttons = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(dialog))));
     EXPECT_EQ(g_list_length(buttons), 1u);
@@ -102,10 +96,10 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
         GtkLabel *label = GTK_LABEL(labels[i]);
         EXPECT_TRUE(visible(labels[i]));
         EXPECT_TRUE(gtk_label_get_use_markup(label));
-        EXPECT_EQ(gtk_label_get_label(label), pretty(texts[i].markup));
-        EXPECT_EQ(gtk_label_get_text(label), pretty(texts[i].plain));
+        EXPECT_EQ(gtk_label_get_label(label), pretty_arrows(texts[i].markup));
+        EXPECT_EQ(gtk_label_get_text(label), pretty_arrows(texts[i].plain));
         std::vector<std::string> bold;
-        for (const char *run : texts[i].bold) bold.push_back(pretty(run));
+        for (const char *run : texts[i].bold) bold.push_back(pretty_arrows(run));
         EXPECT_EQ(bold_runs(labels[i]), bold);
     }
     EXPECT_EQ(pref_writes(), 0);
@@ -115,7 +109,7 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
 // Every click opens one more dialog; each goes on its own first response,
 // however the user gives it, and leaves the others and the panel alone.
 TEST_F(PanelTest, EachClickOpensAnIndependentDialogThatGoesOnItsResponse) {
-    store_prefs({8, 8, 8});
+    store_prefs({orvane::CRITERION_ACCOUNT, orvane::CRITERION_ACCOUNT, orvane::CRITERION_ACCOUNT});
     Panel panel = open_panel();
     struct Ending {
         const char *how;

@@ -6,19 +6,20 @@
 // touch of a freed button is a heap-use-after-free; otherwise GTK+ warns.
 #include "panel_fixture.h"
 #include "pidgin_standin.h"
+#include "sort/criteria.h"
 
 namespace paneltest {
 namespace {
 
-constexpr int ACCOUNT = 8;
+using orvane::CRITERION_ACCOUNT, orvane::CRITERION_LAST_NAME, orvane::CRITERION_NAME, orvane::CRITERION_NONE;
 using Shown = std::array<bool, 3>;
 
 TEST_F(PanelTest, PreferenceChangesAfterThePanelIsGoneTouchNoWidget) {
-    store_prefs({ACCOUNT, 0, ACCOUNT});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_NONE, CRITERION_ACCOUNT});
     Panel panel = open_panel();
     close_panel(panel);
     for (int row = 0; row < 3; ++row) {
-        purple_prefs_set_int(CRITERION_PREFS[row].criterion, row == 1 ? ACCOUNT : 0);
+        purple_prefs_set_int(CRITERION_PREFS[row].criterion, row == 1 ? CRITERION_ACCOUNT : CRITERION_NONE);
         purple_prefs_set_bool(CRITERION_PREFS[row].reverse, TRUE);
     }
     EXPECT_EQ(standin::refresh_count(), 6);
@@ -37,7 +38,7 @@ TEST_F(PanelTest, OlderPanelWorksOnAfterTheNewerOneIsDestroyed) {
         SCOPED_TRACE(row);
         clear_counts();
         choose(older.rows[row].combo, "Account");
-        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), ACCOUNT);
+        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), CRITERION_ACCOUNT);
         EXPECT_EQ(standin::refresh_count(), 1);
         gtk_button_clicked(GTK_BUTTON(older.rows[row].check));
         EXPECT_TRUE(purple_prefs_get_bool(CRITERION_PREFS[row].reverse));
@@ -82,7 +83,7 @@ TEST_F(PanelTest, ChoiceInAnOlderPanelUpdatesTheNewestPanelsButtons) {
 // Buttons of the live panel destroyed one by one (as the host's container
 // does while it tears a panel down): the rest still follow.
 TEST_F(PanelTest, DestroyedButtonsOfTheLivePanelAreSkipped) {
-    store_prefs({ACCOUNT, ACCOUNT, ACCOUNT});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_ACCOUNT, CRITERION_ACCOUNT});
     Panel panel = open_panel();
     Watched<3> buttons;
     for (std::size_t row = 0; row < 3; ++row) buttons.watch(row, panel.rows[row].info);
@@ -96,7 +97,7 @@ TEST_F(PanelTest, DestroyedButtonsOfTheLivePanelAreSkipped) {
     choose(panel.rows[2].combo, "Name");
     choose(panel.rows[0].combo, "Account");
     EXPECT_TRUE(visible(buttons[0]));
-    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[2].criterion), 1);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[2].criterion), CRITERION_NAME);
 }
 
 // The three combo boxes hold the panel's model; nothing else does, so it
@@ -114,7 +115,7 @@ TEST_F(PanelTest, ModelGoesWithItsPanel) {
 // its preferences; both can then go, and a reloaded module builds panels
 // that work.
 TEST_F(PanelTest, UnloadWithPanelAndHintOpen) {
-    store_prefs({ACCOUNT, 9, 0}, {TRUE, FALSE, TRUE});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_LAST_NAME, CRITERION_NONE}, {TRUE, FALSE, TRUE});
     Panel panel = open_panel();
     gtk_button_clicked(GTK_BUTTON(panel.rows[0].info));
     drain_events();
@@ -131,7 +132,8 @@ TEST_F(PanelTest, UnloadWithPanelAndHintOpen) {
     close_panel(panel);
     EXPECT_EQ(pref_writes(), 0);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion), (std::array<int, 3>{ACCOUNT, 9, 0})[row]);
+        EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[row].criterion),
+                  (std::array<int, 3>{CRITERION_ACCOUNT, CRITERION_LAST_NAME, CRITERION_NONE})[row]);
         EXPECT_EQ(purple_prefs_get_bool(CRITERION_PREFS[row].reverse), row != 1);
     }
 

@@ -10,7 +10,6 @@
 namespace paneltest {
 namespace {
 
-using widget_helpers::table_cell;
 
 // Where GTK+ and its libraries report misuse; nullptr is the default domain.
 constexpr const char *WATCHED_DOMAINS[] = {"Gtk", "Gdk", "GLib", "GLib-GObject", "Pango",
@@ -138,11 +137,8 @@ Panel PanelTest::open_panel() {
         ADD_FAILURE() << "the panel is not a heading and a table";
         return panel;
     }
-    for (guint row = 0; row < 3; ++row) {
-        guint top = 2 * row;
-        panel.rows[row] = {table_cell(panel.table, 0, top), table_cell(panel.table, 1, top),
-                           table_cell(panel.table, 1, top + 1), table_cell(panel.table, 2, top)};
-    }
+    for (guint row = 0; row < panel.rows.size(); ++row)
+        panel.rows[row] = widget_helpers::criterion_cells(panel.table, row);
     return panel;
 }
 

@@ -20,12 +20,7 @@
 namespace paneltest {
 
 // The widgets of one criterion row (First, Second or Last).
-struct CriterionRow {
-    GtkWidget *label = nullptr;
-    GtkWidget *combo = nullptr;
-    GtkWidget *check = nullptr;
-    GtkWidget *info = nullptr;
-};
+using CriterionRow = widget_helpers::CriterionCells;
 
 struct Panel {
     GtkWidget *window = nullptr;  // the stand-in for the host's dialog

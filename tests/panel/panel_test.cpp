@@ -6,9 +6,12 @@
 
 #include "panel_fixture.h"
 #include "pidgin_standin.h"
+#include "sort/criteria.h"
 
 namespace paneltest {
 namespace {
+
+using namespace orvane;
 
 // The order in which every combo box lists the criteria, with the value
 // each row stands for.
@@ -17,26 +20,18 @@ struct ModelRow {
     int value;
 };
 constexpr ModelRow PANEL_ORDER[] = {
-    {"(Nothing)", 0}, {"Log Size", 7},         {"Name", 1},     {"Last Name", 9},
-    {"Online/Offline", 3}, {"On-/Offline Time", 6}, {"Priority", 5}, {"Protocol", 4},
-    {"Account", 8},   {"Status", 2},
+    {"(Nothing)", CRITERION_NONE},
+    {"Log Size", CRITERION_LOG_SIZE},
+    {"Name", CRITERION_NAME},
+    {"Last Name", CRITERION_LAST_NAME},
+    {"Online/Offline", CRITERION_ONLINE},
+    {"On-/Offline Time", CRITERION_ONLINE_TIME},
+    {"Priority", CRITERION_PRIORITY},
+    {"Protocol", CRITERION_PROTOCOL},
+    {"Account", CRITERION_ACCOUNT},
+    {"Status", CRITERION_STATUS},
 };
-constexpr int ACCOUNT = 8;
 constexpr const char *ROW_LABELS[3] = {"First:", "Second:", "Last:"};
-
-template <typename T>
-T child_property(GtkWidget *parent, GtkWidget *child, const char *name) {
-    T value{};
-    gtk_container_child_get(GTK_CONTAINER(parent), child, name, &value, nullptr);
-    return value;
-}
-
-template <typename T>
-T property(gpointer object, const char *name) {
-    T value{};
-    g_object_get(object, name, &value, nullptr);
-    return value;
-}
 
 std::string string_property(gpointer object, const char *name) {
     gchar *value = nullptr;
@@ -45,6 +40,15 @@ std::string string_property(gpointer object, const char *name) {
     g_free(value);
     return text;
 }
+
+GtkAllocation allocation(GtkWidget *widget) {
+    GtkAllocation at{};
+    gtk_widget_get_allocation(widget, &at);
+    return at;
+}
+
+int right(const GtkAllocation &at) { return at.x + at.width; }
+int bottom(const GtkAllocation &at) { return at.y + at.height; }
 
 TEST_F(PanelTest, IsBuiltUnshownAndWritesNothing) {
     WriteRecorder recorder;
@@ -72,20 +76,8 @@ TEST_F(PanelTest, IsBuiltUnshownAndWritesNothing) {
     g_object_unref(box);
 }
 
-TEST_F(PanelTest, OuterBoxHoldsTheBoldHeadingAndTheTable) {
+TEST_F(PanelTest, HeadingShowsInBoldAboveTheTable) {
     Panel panel = open_panel();
-    ASSERT_TRUE(GTK_IS_VBOX(panel.box));
-    EXPECT_FALSE(gtk_box_get_homogeneous(GTK_BOX(panel.box)));
-    EXPECT_EQ(gtk_box_get_spacing(GTK_BOX(panel.box)), 18);
-    EXPECT_EQ(gtk_container_get_border_width(GTK_CONTAINER(panel.box)), 12u);
-    for (GtkWidget *child : {panel.heading, panel.table}) {
-        // gtk_container_add's packing on a box.
-        EXPECT_TRUE(child_property<gboolean>(panel.box, child, "expand"));
-        EXPECT_TRUE(child_property<gboolean>(panel.box, child, "fill"));
-        EXPECT_EQ(child_property<guint>(panel.box, child, "padding"), 0u);
-        EXPECT_EQ(child_property<GtkPackType>(panel.box, child, "pack-type"), GTK_PACK_START);
-    }
-
     ASSERT_TRUE(GTK_IS_LABEL(panel.heading));
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(panel.heading)),
                  "<span weight=\"bold\">Choose your way to sort the Buddy List:</span>");
@@ -97,14 +89,19 @@ TEST_F(PanelTest, OuterBoxHoldsTheBoldHeadingAndTheTable) {
     EXPECT_FLOAT_EQ(xalign, 0.5f);  // GTK+'s default: none is set
     EXPECT_FLOAT_EQ(yalign, 0.5f);
 
-    ASSERT_TRUE(GTK_IS_TABLE(panel.table));
-    EXPECT_EQ(property<guint>(panel.table, "n-rows"), 6u);
-    EXPECT_EQ(property<guint>(panel.table, "n-columns"), 3u);
-    EXPECT_FALSE(gtk_table_get_homogeneous(GTK_TABLE(panel.table)));
-    EXPECT_EQ(gtk_table_get_default_row_spacing(GTK_TABLE(panel.table)), 5u);
-    EXPECT_EQ(gtk_table_get_default_col_spacing(GTK_TABLE(panel.table)), 5u);
+    const GtkAllocation box = allocation(panel.box), heading = allocation(panel.heading),
+                        table = allocation(panel.table);
+    EXPECT_LE(bottom(heading), table.y) << "the heading overlaps the table";
+    for (const GtkAllocation &inside : {heading, table}) {
+        EXPECT_GE(inside.x, box.x);
+        EXPECT_GE(inside.y, box.y);
+        EXPECT_LE(right(inside), right(box));
+        EXPECT_LE(bottom(inside), bottom(box));
+    }
 }
 
+// The end-to-end driver, like the fixture, finds each row's widgets by the
+// cell their top left corner is attached at.
 TEST_F(PanelTest, TableCellsHoldTheRowsWidgets) {
     Panel panel = open_panel();
     ASSERT_NE(panel.table, nullptr);
@@ -115,25 +112,6 @@ TEST_F(PanelTest, TableCellsHoldTheRowsWidgets) {
     for (guint row = 0; row < 3; ++row) {
         SCOPED_TRACE(ROW_LABELS[row]);
         const CriterionRow &widgets = panel.rows[row];
-        const guint top = 2 * row;
-        struct Cell {
-            GtkWidget *widget;
-            guint left, right, top, bottom;
-        };
-        for (const Cell &cell : {Cell{widgets.label, 0, 1, top, top + 1}, Cell{widgets.combo, 1, 2, top, top + 1},
-                                 Cell{widgets.check, 1, 2, top + 1, top + 2},
-                                 Cell{widgets.info, 2, 3, top, top + 1}}) {
-            ASSERT_NE(cell.widget, nullptr) << "nothing at " << cell.left << ", " << cell.top;
-            EXPECT_EQ(child_property<guint>(panel.table, cell.widget, "right-attach"), cell.right);
-            EXPECT_EQ(child_property<guint>(panel.table, cell.widget, "bottom-attach"), cell.bottom);
-            // gtk_table_attach_defaults: expand and fill, no padding.
-            const auto both = static_cast<GtkAttachOptions>(GTK_EXPAND | GTK_FILL);
-            EXPECT_EQ(child_property<GtkAttachOptions>(panel.table, cell.widget, "x-options"), both);
-            EXPECT_EQ(child_property<GtkAttachOptions>(panel.table, cell.widget, "y-options"), both);
-            EXPECT_EQ(child_property<guint>(panel.table, cell.widget, "x-padding"), 0u);
-            EXPECT_EQ(child_property<guint>(panel.table, cell.widget, "y-padding"), 0u);
-        }
-
         ASSERT_TRUE(GTK_IS_LABEL(widgets.label));
         EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widgets.label)), ROW_LABELS[row]);
         gfloat xalign = -1, yalign = -1;
@@ -160,10 +138,61 @@ TEST_F(PanelTest, TableCellsHoldTheRowsWidgets) {
         ASSERT_TRUE(GTK_IS_IMAGE(image));
         ASSERT_EQ(gtk_image_get_storage_type(GTK_IMAGE(image)), GTK_IMAGE_STOCK);
         gchar *stock = nullptr;
-        GtkIconSize size = GTK_ICON_SIZE_INVALID;
-        gtk_image_get_stock(GTK_IMAGE(image), &stock, &size);
+        gtk_image_get_stock(GTK_IMAGE(image), &stock, nullptr);
         EXPECT_STREQ(stock, GTK_STOCK_INFO);
-        EXPECT_EQ(size, GTK_ICON_SIZE_MENU);
+    }
+}
+
+// What the user sees of each row: its label, combo box and info button side
+// by side, its "Reverse" box below the combo box and as wide, the rows one
+// below the other, every widget given what it asks for; and a panel given
+// more room than it asks spreads its table over all of it.
+TEST_F(PanelTest, RowsShowSideBySideWithReverseBelowAndSpreadOverTheRoom) {
+    store_prefs({CRITERION_ACCOUNT, CRITERION_ACCOUNT, CRITERION_ACCOUNT});
+    Panel panel = open_panel();
+    ASSERT_NE(panel.table, nullptr);
+    const GtkAllocation asked = allocation(panel.box);
+    for (int extra : {0, 150}) {
+        SCOPED_TRACE(extra ? "more room" : "the room asked for");
+        if (extra) {
+            GtkAllocation wider = asked;
+            wider.width += extra;
+            wider.height += extra;
+            gtk_widget_size_allocate(panel.box, &wider);
+        }
+        const GtkAllocation table = allocation(panel.table);
+        int previous_bottom = table.y;
+        for (guint row = 0; row < 3; ++row) {
+            SCOPED_TRACE(ROW_LABELS[row]);
+            const CriterionRow &widgets = panel.rows[row];
+            ASSERT_TRUE(widgets.label && widgets.combo && widgets.check && widgets.info);
+            for (GtkWidget *widget : {widgets.label, widgets.combo, widgets.check, widgets.info}) {
+                GtkRequisition wanted{};
+                gtk_widget_get_child_requisition(widget, &wanted);
+                const GtkAllocation at = allocation(widget);
+                EXPECT_GE(at.width, wanted.width) << G_OBJECT_TYPE_NAME(widget);
+                EXPECT_GE(at.height, wanted.height) << G_OBJECT_TYPE_NAME(widget);
+            }
+            const GtkAllocation label = allocation(widgets.label), combo = allocation(widgets.combo),
+                                check = allocation(widgets.check), info = allocation(widgets.info);
+            EXPECT_LE(right(label), combo.x);
+            EXPECT_LE(right(combo), info.x);
+            for (const GtkAllocation &beside : {label, info}) {
+                EXPECT_EQ(beside.y, combo.y);
+                EXPECT_EQ(beside.height, combo.height);
+            }
+            EXPECT_GE(check.y, bottom(combo));
+            EXPECT_EQ(check.x, combo.x);
+            EXPECT_EQ(check.width, combo.width);
+            EXPECT_GE(label.y, previous_bottom);
+            previous_bottom = bottom(check);
+            EXPECT_EQ(label.x, table.x);
+            EXPECT_EQ(right(info), right(table));
+        }
+        EXPECT_EQ(previous_bottom, bottom(table));
+        if (extra) {
+            EXPECT_GE(table.width, asked.width) << "the table does not take the room";
+        }
     }
 }
 
@@ -197,15 +226,15 @@ TEST_F(PanelTest, EveryComboBoxListsTheCriteriaInPanelOrderFromOneModel) {
 // The recorder below sees a write that changes nothing, which the
 // preference callbacks do not; the write still reaches libpurple.
 TEST_F(PanelTest, WriteRecorderSeesWritesOfTheStoredValue) {
-    store_prefs({3, 0, 0});
+    store_prefs({CRITERION_ONLINE, CRITERION_NONE, CRITERION_NONE});
     WriteRecorder recorder;
-    purple_prefs_set_int(orvane::PREF_SORT1, 3);
+    purple_prefs_set_int(orvane::PREF_SORT1, CRITERION_ONLINE);
     purple_prefs_set_bool(orvane::PREF_SORT2_REVERSE, FALSE);
-    purple_prefs_set_int(orvane::PREF_SORT3, 5);
+    purple_prefs_set_int(orvane::PREF_SORT3, CRITERION_PRIORITY);
     EXPECT_EQ(recorder.calls(),
               (std::vector<std::string>{orvane::PREF_SORT1, orvane::PREF_SORT2_REVERSE, orvane::PREF_SORT3}));
     EXPECT_EQ(written_keys(), std::vector<std::string>{orvane::PREF_SORT3});
-    EXPECT_EQ(purple_prefs_get_int(orvane::PREF_SORT3), 5);
+    EXPECT_EQ(purple_prefs_get_int(orvane::PREF_SORT3), CRITERION_PRIORITY);
     EXPECT_EQ(standin::refresh_count(), 1);
 }
 
@@ -219,15 +248,16 @@ TEST_F(PanelTest, ShowsTheStoredPreferencesAndWritesNothing) {
         std::array<const char *, 3> labels;  // "" for no active row
         std::array<bool, 3> info;
     };
+    constexpr int NONE = CRITERION_NONE, ACCOUNT = CRITERION_ACCOUNT;
     const Case cases[] = {
-        {"defaults", {0, 0, 0}, {FALSE, FALSE, FALSE}, {"(Nothing)", "(Nothing)", "(Nothing)"}, {false, false, false}},
-        {"First is Account", {8, 0, 0}, {FALSE, FALSE, FALSE}, {"Account", "(Nothing)", "(Nothing)"}, {true, false, false}},
-        {"only Last is Account", {0, 0, 8}, {FALSE, FALSE, FALSE}, {"(Nothing)", "(Nothing)", "Account"}, {false, false, true}},
-        {"only Second is Account", {1, 8, 2}, {FALSE, TRUE, FALSE}, {"Name", "Account", "Status"}, {false, true, false}},
-        {"all Account", {8, 8, 8}, {TRUE, TRUE, TRUE}, {"Account", "Account", "Account"}, {true, true, true}},
-        {"values far from their rows", {9, 7, 2}, {TRUE, FALSE, TRUE}, {"Last Name", "Log Size", "Status"}, {false, false, false}},
-        {"Second out of range", {0, 12, 0}, {FALSE, FALSE, FALSE}, {"(Nothing)", "", "(Nothing)"}, {false, false, false}},
-        {"out of range around Account", {-1, 8, 100}, {FALSE, FALSE, FALSE}, {"", "Account", ""}, {false, true, false}},
+        {"defaults", {NONE, NONE, NONE}, {FALSE, FALSE, FALSE}, {"(Nothing)", "(Nothing)", "(Nothing)"}, {false, false, false}},
+        {"First is Account", {ACCOUNT, NONE, NONE}, {FALSE, FALSE, FALSE}, {"Account", "(Nothing)", "(Nothing)"}, {true, false, false}},
+        {"only Last is Account", {NONE, NONE, ACCOUNT}, {FALSE, FALSE, FALSE}, {"(Nothing)", "(Nothing)", "Account"}, {false, false, true}},
+        {"only Second is Account", {CRITERION_NAME, ACCOUNT, CRITERION_STATUS}, {FALSE, TRUE, FALSE}, {"Name", "Account", "Status"}, {false, true, false}},
+        {"all Account", {ACCOUNT, ACCOUNT, ACCOUNT}, {TRUE, TRUE, TRUE}, {"Account", "Account", "Account"}, {true, true, true}},
+        {"values far from their rows", {CRITERION_LAST_NAME, CRITERION_LOG_SIZE, CRITERION_STATUS}, {TRUE, FALSE, TRUE}, {"Last Name", "Log Size", "Status"}, {false, false, false}},
+        {"Second out of range", {NONE, 12, NONE}, {FALSE, FALSE, FALSE}, {"(Nothing)", "", "(Nothing)"}, {false, false, false}},
+        {"out of range around Account", {-1, ACCOUNT, 100}, {FALSE, FALSE, FALSE}, {"", "Account", ""}, {false, true, false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,15 +291,41 @@ TEST_F(PanelTest, ShowsTheStoredPreferencesAndWritesNothing) {
     }
 }
 
+// Each stored criterion, in each row, puts that row's combo box on the one
+// model row that carries its value; a value no model row carries, however
+// far out, leaves the box without an active row.
+TEST_F(PanelTest, EachRowShowsTheModelRowOfItsStoredValue) {
+    struct Stored {
+        int value;
+        const char *label;  // "" for no active row
+    };
+    std::vector<Stored> stored;
+    for (const ModelRow &row : PANEL_ORDER) stored.push_back({row.value, row.label});
+    for (int value : {CRITERION_COUNT, -1, G_MININT, G_MAXINT}) stored.push_back({value, ""});
+    for (int row = 0; row < 3; ++row) {
+        for (const Stored &s : stored) {
+            SCOPED_TRACE(std::string(ROW_LABELS[row]) + " holding " + std::to_string(s.value));
+            std::array<int, 3> sorts = {CRITERION_NAME, CRITERION_NAME, CRITERION_NAME};
+            sorts[row] = s.value;
+            store_prefs(sorts);
+            Panel panel = open_panel();
+            EXPECT_EQ(active_label(panel.rows[row].combo), s.label);
+            EXPECT_EQ(active_value(panel.rows[row].combo), *s.label ? s.value : -1);
+            EXPECT_EQ(pref_writes(), 0);
+            close_panel(panel);
+        }
+    }
+}
+
 // Every criterion in every row, against other rows that hold Account and
 // others that do not: the row writes the value of the chosen model row,
 // re-sorts once, and its info button alone follows the choice.
 TEST_F(PanelTest, ChoosingACriterionWritesItsValueAndTogglesOnlyItsButton) {
-    for (int background : {0, ACCOUNT}) {
+    for (int background : {CRITERION_NONE, CRITERION_ACCOUNT}) {
         for (int row = 0; row < 3; ++row) {
             SCOPED_TRACE(std::string(ROW_LABELS[row]) + (background ? " among Account rows" : " among empty rows"));
             std::array<int, 3> sorts = {background, background, background};
-            sorts[row] = 2;  // Status: the last model row, so that every label below is a change
+            sorts[row] = CRITERION_STATUS;  // the last model row, so that every label below is a change
             store_prefs(sorts);
             Panel panel = open_panel();
             for (const ModelRow &choice : PANEL_ORDER) {
@@ -281,7 +337,7 @@ TEST_F(PanelTest, ChoosingACriterionWritesItsValueAndTogglesOnlyItsButton) {
                 EXPECT_EQ(standin::refresh_count(), 1);
                 for (int other = 0; other < 3; ++other) {
                     int expected = other == row ? choice.value : background;
-                    EXPECT_EQ(visible(panel.rows[other].info), expected == ACCOUNT) << ROW_LABELS[other];
+                    EXPECT_EQ(visible(panel.rows[other].info), expected == CRITERION_ACCOUNT) << ROW_LABELS[other];
                 }
             }
             close_panel(panel);
@@ -290,22 +346,22 @@ TEST_F(PanelTest, ChoosingACriterionWritesItsValueAndTogglesOnlyItsButton) {
 }
 
 TEST_F(PanelTest, OutOfRangeValueIsReplacedByTheUsersChoice) {
-    store_prefs({0, 12, 0});
+    store_prefs({CRITERION_NONE, 12, CRITERION_NONE});
     Panel panel = open_panel();
     choose(panel.rows[1].combo, "Protocol");
-    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[1].criterion), 4);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[1].criterion), CRITERION_PROTOCOL);
     EXPECT_EQ(pref_writes(), 1);
     EXPECT_EQ(active_label(panel.rows[1].combo), "Protocol");
 }
 
 TEST_F(PanelTest, ChangeWithoutActiveRowWritesNothing) {
-    store_prefs({8, 8, 0});
+    store_prefs({CRITERION_ACCOUNT, CRITERION_ACCOUNT, CRITERION_NONE});
     Panel panel = open_panel();
     // Emits "changed" with no active row.
     gtk_combo_box_set_active(GTK_COMBO_BOX(panel.rows[0].combo), -1);
     drain_events();
     EXPECT_EQ(active_value(panel.rows[0].combo), -1);
-    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[0].criterion), ACCOUNT);
+    EXPECT_EQ(purple_prefs_get_int(CRITERION_PREFS[0].criterion), CRITERION_ACCOUNT);
     EXPECT_EQ(pref_writes(), 0);
     EXPECT_EQ(standin::refresh_count(), 0);
     EXPECT_EQ(info_visible(panel), (std::array<bool, 3>{true, true, false}));
@@ -314,7 +370,7 @@ TEST_F(PanelTest, ChangeWithoutActiveRowWritesNothing) {
 // Each click writes the button's new state and re-sorts once, from either
 // stored state, in every row, and touches nothing else.
 TEST_F(PanelTest, ReverseWritesTheButtonsStateAndResortsEachTime) {
-    const std::array<int, 3> sorts = {3, 5, 8};
+    const std::array<int, 3> sorts = {CRITERION_ONLINE, CRITERION_PRIORITY, CRITERION_ACCOUNT};
     for (gboolean stored : std::array<gboolean, 2>{FALSE, TRUE}) {
         for (int row = 0; row < 3; ++row) {
             SCOPED_TRACE(std::string(ROW_LABELS[row]) + (stored ? " stored TRUE" : " stored FALSE"));

@@ -16,11 +16,13 @@
 #include "pidgin_standin.h"
 #include "prefs.h"
 #include "purple_env.h"
+#include "sort/criteria.h"
 
 namespace {
 
-constexpr char SETTING[] = "orvane_method_priority";
-constexpr int PRIORITY = 5;  // the Priority criterion
+using enum orvane::PriorityLevel;
+using enum orvane::SortCriterion;
+using orvane::NODE_PRIORITY_SETTING;
 constexpr char LINE[] = "\n<b>Priority</b>: ";
 
 // A node's extended menu as the host receives it; freed with the object.
@@ -88,8 +90,9 @@ std::vector<Entry> entries(PurpleMenuAction *outer) {
 // The submenu with every entry callable but the one labelled `fixed`.
 std::vector<Entry> submenu_fixing(const std::string &fixed) {
     std::vector<Entry> result = {
-        {"Very High", 5, true}, {"High", 4, true}, {"Normal", 3, true},
-        {"Low", 2, true},       {"Very Low", 1, true},
+        {"Very High", PRIORITY_VERY_HIGH, true}, {"High", PRIORITY_HIGH, true},
+        {"Normal", PRIORITY_NORMAL, true},       {"Low", PRIORITY_LOW, true},
+        {"Very Low", PRIORITY_VERY_LOW, true},
     };
     for (Entry &entry : result)
         if (entry.label == fixed) entry.callable = false;
@@ -116,10 +119,10 @@ std::string tooltip_line(PurpleBlistNode *node, gboolean full = TRUE) {
 }
 
 void store(PurpleBlistNode *node, std::optional<int> level) {
-    if (level) purple_blist_node_set_int(node, SETTING, *level);
+    if (level) purple_blist_node_set_int(node, NODE_PRIORITY_SETTING, *level);
 }
 
-int stored(PurpleBlistNode *node) { return purple_blist_node_get_int(node, SETTING); }
+int stored(PurpleBlistNode *node) { return purple_blist_node_get_int(node, NODE_PRIORITY_SETTING); }
 
 void set_criteria(int first, int second, int last) {
     purple_prefs_set_int(orvane::PREF_SORT1, first);
@@ -172,15 +175,15 @@ TEST_F(PriorityTest, OfferedOnlyWhilePriorityIsACriterion) {
         bool offered;
     };
     const Case cases[] = {
-        {0, 0, 0, false, false},
-        {1, 2, 3, false, false},
-        {9, 8, 7, true, false},
+        {CRITERION_NONE, CRITERION_NONE, CRITERION_NONE, false, false},
+        {CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, false, false},
+        {CRITERION_LAST_NAME, CRITERION_ACCOUNT, CRITERION_LOG_SIZE, true, false},
         {15, -5, 50, false, false},  // values no criterion has
-        {5, 0, 0, false, true},
-        {0, 5, 0, false, true},
-        {0, 0, 5, false, true},  // Last alone is enough
-        {1, 3, 5, true, true},   // reversal plays no part
-        {5, 5, 5, false, true},
+        {CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE, false, true},
+        {CRITERION_NONE, CRITERION_PRIORITY, CRITERION_NONE, false, true},
+        {CRITERION_NONE, CRITERION_NONE, CRITERION_PRIORITY, false, true},  // Last alone is enough
+        {CRITERION_NAME, CRITERION_ONLINE, CRITERION_PRIORITY, true, true},  // reversal plays no part
+        {CRITERION_PRIORITY, CRITERION_PRIORITY, CRITERION_PRIORITY, false, true},
     };
     for (const Case &c : cases) {
         set_criteria(c.first, c.second, c.last);
@@ -190,33 +193,33 @@ TEST_F(PriorityTest, OfferedOnlyWhilePriorityIsACriterion) {
             SCOPED_TRACE(testing::Message() << name_of(kind) << " with criteria " << c.first << ','
                                             << c.second << ',' << c.last);
             PurpleBlistNode *node = make(kind);
-            store(node, 5);
+            store(node, PRIORITY_VERY_HIGH);
             {
                 Menu menu(node);
                 EXPECT_EQ(menu.set_priority() != nullptr, c.offered);
             }
             EXPECT_EQ(tooltip_line(node), c.offered ? std::string(LINE) + "Very High" : "");
-            EXPECT_EQ(stored(node), 5);
+            EXPECT_EQ(stored(node), PRIORITY_VERY_HIGH);
         }
     }
 }
 
 TEST_F(PriorityTest, GroupsGetNeither) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     PurpleBlistNode *node = PURPLE_BLIST_NODE(group);
-    store(node, 5);
+    store(node, PRIORITY_VERY_HIGH);
     Menu menu(node);
     EXPECT_EQ(menu.set_priority(), nullptr);
     EXPECT_EQ(tooltip_line(node), "");
 }
 
 TEST_F(PriorityTest, UnsavedNodeGetsNoMenuButItsTooltipLine) {
-    set_criteria(0, PRIORITY, 0);
+    set_criteria(CRITERION_NONE, CRITERION_PRIORITY, CRITERION_NONE);
     for (Kind kind : ALL_KINDS) {
         SCOPED_TRACE(name_of(kind));
         PurpleBlistNode *node = make(kind);
         purple_blist_node_set_flags(node, PURPLE_BLIST_NODE_FLAG_NO_SAVE);
-        store(node, 4);
+        store(node, PRIORITY_HIGH);
         Menu menu(node);
         EXPECT_EQ(menu.set_priority(), nullptr);
         EXPECT_EQ(tooltip_line(node), std::string(LINE) + "High");
@@ -224,15 +227,22 @@ TEST_F(PriorityTest, UnsavedNodeGetsNoMenuButItsTooltipLine) {
 }
 
 TEST_F(PriorityTest, SubmenuFixesTheCurrentLevel) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     struct Case {
         std::optional<int> level;  // none: never set
         const char *fixed;         // the entry without callback; "" for none
     };
     const Case cases[] = {
-        {std::nullopt, "Normal"}, {0, "Normal"}, {1, "Very Low"}, {2, "Low"},
-        {3, "Normal"},            {4, "High"},   {5, "Very High"},
-        {6, ""},                  {-1, ""},      {INT_MAX, ""},
+        {std::nullopt, "Normal"},
+        {PRIORITY_UNSET, "Normal"},
+        {PRIORITY_VERY_LOW, "Very Low"},
+        {PRIORITY_LOW, "Low"},
+        {PRIORITY_NORMAL, "Normal"},
+        {PRIORITY_HIGH, "High"},
+        {PRIORITY_VERY_HIGH, "Very High"},
+        {PRIORITY_VERY_HIGH + 1, ""},
+        {-1, ""},
+        {INT_MAX, ""},
     };
     for (const Case &c : cases) {
         for (Kind kind : ALL_KINDS) {
@@ -250,7 +260,7 @@ TEST_F(PriorityTest, SubmenuFixesTheCurrentLevel) {
 }
 
 TEST_F(PriorityTest, ChoosingStoresTheLevelAndRefreshesOnce) {
-    set_criteria(0, 0, PRIORITY);
+    set_criteria(CRITERION_NONE, CRITERION_NONE, CRITERION_PRIORITY);
     struct Case {
         std::optional<int> before;
         const char *label;
@@ -258,14 +268,14 @@ TEST_F(PriorityTest, ChoosingStoresTheLevelAndRefreshesOnce) {
         std::string line;
     };
     const Case cases[] = {
-        {std::nullopt, "Very High", 5, "Very High"},
-        {std::nullopt, "High", 4, "High"},
-        {std::nullopt, "Low", 2, "Low"},
-        {std::nullopt, "Very Low", 1, "Very Low"},
-        {5, "Normal", 3, ""},  // Normal is stored, not removed
-        {1, "Low", 2, "Low"},
-        {42, "Very Low", 1, "Very Low"},  // a hand-edited value is replaced
-        {-3, "Normal", 3, ""},
+        {std::nullopt, "Very High", PRIORITY_VERY_HIGH, "Very High"},
+        {std::nullopt, "High", PRIORITY_HIGH, "High"},
+        {std::nullopt, "Low", PRIORITY_LOW, "Low"},
+        {std::nullopt, "Very Low", PRIORITY_VERY_LOW, "Very Low"},
+        {PRIORITY_VERY_HIGH, "Normal", PRIORITY_NORMAL, ""},  // Normal is stored, not removed
+        {PRIORITY_VERY_LOW, "Low", PRIORITY_LOW, "Low"},
+        {42, "Very Low", PRIORITY_VERY_LOW, "Very Low"},  // a hand-edited value is replaced
+        {-3, "Normal", PRIORITY_NORMAL, ""},
     };
     for (const Case &c : cases) {
         for (Kind kind : ALL_KINDS) {
@@ -288,7 +298,7 @@ TEST_F(PriorityTest, ChoosingStoresTheLevelAndRefreshesOnce) {
 }
 
 TEST_F(PriorityTest, ChosenChatMovesAtOnce) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     PurpleBlistNode *chats[] = {make(Kind::CHAT), make(Kind::CHAT), make(Kind::CHAT)};
     pidgin_blist_refresh(purple_get_blist());
     std::vector<PurpleBlistNode *> rows = standin::rows_of(group);
@@ -300,7 +310,7 @@ TEST_F(PriorityTest, ChosenChatMovesAtOnce) {
         Menu menu(top);
         choose(top, menu.level("Low"));
     }
-    EXPECT_EQ(stored(top), 2);
+    EXPECT_EQ(stored(top), PRIORITY_LOW);
     EXPECT_EQ(standin::refresh_count(), 1);
     EXPECT_EQ(standin::rows_of(group), (std::vector<PurpleBlistNode *>{middle, bottom, top}));
     {
@@ -314,13 +324,13 @@ TEST_F(PriorityTest, ChosenChatMovesAtOnce) {
 // The comparator sorts a contact by its priority buddy's setting, which is
 // the node Pidgin builds a collapsed contact's menu for.
 TEST_F(PriorityTest, ContactNodeKeepsItsOwnSetting) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     PurpleContact *contact = testenv::add_contact(group, account, {"amy", "amy2"});
     PurpleBlistNode *node = PURPLE_BLIST_NODE(contact);
     PurpleBlistNode *buddy = PURPLE_BLIST_NODE(testenv::first_buddy(contact));
     PurpleBlistNode *other_buddy = buddy->next;
-    store(node, 1);
-    store(buddy, 5);
+    store(node, PRIORITY_VERY_LOW);
+    store(buddy, PRIORITY_VERY_HIGH);
     {
         Menu menu(node);
         ASSERT_NE(menu.set_priority(), nullptr);
@@ -329,24 +339,24 @@ TEST_F(PriorityTest, ContactNodeKeepsItsOwnSetting) {
         EXPECT_EQ(tooltip_line(buddy), std::string(LINE) + "Very High");
         choose(node, menu.level("High"));
     }
-    EXPECT_EQ(stored(node), 4);
-    EXPECT_EQ(stored(buddy), 5);
-    EXPECT_EQ(stored(other_buddy), 0);
+    EXPECT_EQ(stored(node), PRIORITY_HIGH);
+    EXPECT_EQ(stored(buddy), PRIORITY_VERY_HIGH);
+    EXPECT_EQ(stored(other_buddy), PRIORITY_UNSET);
     {
         Menu menu(buddy);
         ASSERT_NE(menu.set_priority(), nullptr);
         EXPECT_EQ(entries(menu.set_priority()), submenu_fixing("Very High"));
         choose(buddy, menu.level("Low"));
     }
-    EXPECT_EQ(stored(node), 4);
-    EXPECT_EQ(stored(buddy), 2);
+    EXPECT_EQ(stored(node), PRIORITY_HIGH);
+    EXPECT_EQ(stored(buddy), PRIORITY_LOW);
 }
 
 // A level chosen on an expanded contact's own node stays on that node and
 // leaves the contact where it is: the list sorts a contact by its priority
 // buddy, the node whose menu Pidgin shows for a collapsed contact.
 TEST_F(PriorityTest, ContactMovesByItsPriorityBuddysLevel) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     testenv::add_contact(group, account, {"amy"});
     testenv::add_contact(group, account, {"bob"});
     pidgin_blist_refresh(purple_get_blist());
@@ -357,7 +367,7 @@ TEST_F(PriorityTest, ContactMovesByItsPriorityBuddysLevel) {
         Menu menu(lower);
         choose(lower, menu.level("Very High"));
     }
-    EXPECT_EQ(stored(lower), 5);
+    EXPECT_EQ(stored(lower), PRIORITY_VERY_HIGH);
     EXPECT_EQ(standin::rows_of(group), before);
     PurpleBlistNode *buddy = PURPLE_BLIST_NODE(testenv::first_buddy(PURPLE_CONTACT(lower)));
     {
@@ -390,7 +400,7 @@ private:
 };
 
 TEST_F(PriorityTest, EntryComesAfterEarlierEntries) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     struct Case {
         const char *name;
         bool connect_before_load;
@@ -415,14 +425,22 @@ TEST_F(PriorityTest, EntryComesAfterEarlierEntries) {
 }
 
 TEST_F(PriorityTest, TooltipNamesLevelsOtherThanNormal) {
-    set_criteria(0, 0, PRIORITY);
+    set_criteria(CRITERION_NONE, CRITERION_NONE, CRITERION_PRIORITY);
     struct Case {
         std::optional<int> level;
         const char *name;  // "" for no line
     };
     const Case cases[] = {
-        {std::nullopt, ""}, {0, ""},   {1, "Very Low"}, {2, "Low"},     {3, ""},
-        {4, "High"},        {5, "Very High"}, {6, ""},  {-1, ""},       {INT_MIN, ""},
+        {std::nullopt, ""},
+        {PRIORITY_UNSET, ""},
+        {PRIORITY_VERY_LOW, "Very Low"},
+        {PRIORITY_LOW, "Low"},
+        {PRIORITY_NORMAL, ""},
+        {PRIORITY_HIGH, "High"},
+        {PRIORITY_VERY_HIGH, "Very High"},
+        {PRIORITY_VERY_HIGH + 1, ""},
+        {-1, ""},
+        {INT_MIN, ""},
     };
     for (const Case &c : cases) {
         for (Kind kind : ALL_KINDS) {
@@ -440,17 +458,17 @@ TEST_F(PriorityTest, TooltipNamesLevelsOtherThanNormal) {
 // The host may still hold, and later free or even use, a menu built before
 // the module went.
 TEST_F(PriorityTest, SubmenuBuiltBeforeUnloadOutlivesTheModule) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     PurpleBlistNode *chat = make(Kind::CHAT);
     PurpleBlistNode *buddy = make(Kind::BUDDY);
-    store(buddy, 5);
+    store(buddy, PRIORITY_VERY_HIGH);
     auto held = std::make_unique<Menu>(chat);
     auto used = std::make_unique<Menu>(chat);
     ASSERT_NE(held->set_priority(), nullptr);
     testenv::unload_module();
     held.reset();
     choose(chat, used->level("Very Low"));
-    EXPECT_EQ(stored(chat), 1);
+    EXPECT_EQ(stored(chat), PRIORITY_VERY_LOW);
     used.reset();
     // The module's handlers went with it.
     Menu after(chat);
@@ -459,7 +477,7 @@ TEST_F(PriorityTest, SubmenuBuiltBeforeUnloadOutlivesTheModule) {
 }
 
 TEST_F(PriorityTest, MissingNodeOrTextIsIgnored) {
-    set_criteria(PRIORITY, 0, 0);
+    set_criteria(CRITERION_PRIORITY, CRITERION_NONE, CRITERION_NONE);
     GList *menu = nullptr;
     purple_signal_emit(purple_blist_get_handle(), "blist-node-extended-menu", nullptr, &menu);
     EXPECT_EQ(menu, nullptr);
@@ -468,10 +486,10 @@ TEST_F(PriorityTest, MissingNodeOrTextIsIgnored) {
     EXPECT_STREQ(text->str, "x");
     g_string_free(text, TRUE);
     PurpleBlistNode *node = make(Kind::BUDDY);
-    store(node, 5);
+    store(node, PRIORITY_VERY_HIGH);
     purple_signal_emit(pidgin_blist_get_handle(), "drawing-tooltip", node, nullptr, TRUE);
     purple_signal_emit(purple_blist_get_handle(), "blist-node-extended-menu", node, nullptr);
-    EXPECT_EQ(stored(node), 5);
+    EXPECT_EQ(stored(node), PRIORITY_VERY_HIGH);
 }
 
 }  // namespace

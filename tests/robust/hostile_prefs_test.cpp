@@ -125,7 +125,6 @@ void expect_keys_as_stored(const char *when) {
 
 using tree_helpers::active_label;
 using widget_helpers::drain_events;
-using widget_helpers::table_cell;
 
 GtkWidget *find_table(GtkWidget *widget) {
     if (GTK_IS_TABLE(widget)) return widget;
@@ -144,10 +143,10 @@ std::array<PanelRow, 3> panel_rows(GtkWidget *frame) {
         ADD_FAILURE() << "the panel has no table";
         return rows;
     }
-    for (guint row = 0; row < 3; ++row) {
-        GtkWidget *check = table_cell(table, 1, 2 * row + 1);
-        rows[row] = {active_label(table_cell(table, 1, 2 * row)),
-                     GTK_IS_TOGGLE_BUTTON(check) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check))};
+    for (guint row = 0; row < rows.size(); ++row) {
+        const widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(table, row);
+        rows[row] = {active_label(cells.combo),
+                     cells.check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(cells.check))};
     }
     return rows;
 }
@@ -235,7 +234,9 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelChoiceTakesEffectWhateverTheStoredType) {
     drain_events();
     GtkWidget *table = find_table(frame);
     ASSERT_NE(table, nullptr);
-    GtkWidget *first = table_cell(table, 1, 0), *first_reverse = table_cell(table, 1, 1);
+    const widget_helpers::CriterionCells cells = widget_helpers::criterion_cells(table, 0);
+    GtkWidget *first = cells.combo, *first_reverse = cells.check;
+    ASSERT_TRUE(first && first_reverse) << "the panel's first row has no combo box and check button";
 
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(first));
     GtkTreeIter iter;

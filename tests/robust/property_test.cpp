@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "order_check.h"
 #include "pidgin_standin.h"
 #include "prefs.h"
 #include "purple_env.h"
@@ -98,11 +99,19 @@ constexpr const char *INVALID_TEXTS[] = {
 };
 // Values of the priority setting: none, the five levels, and hand-edited
 // values outside them.
-constexpr int STORED_PRIORITIES[] = {0, 1, 2, 3, 4, 5, 3, 5, 1, -1, 6, 7, 100, INT_MIN, INT_MAX};
+using enum orvane::PriorityLevel;
+constexpr int STORED_PRIORITIES[] = {
+    PRIORITY_UNSET, PRIORITY_VERY_LOW, PRIORITY_LOW, PRIORITY_NORMAL, PRIORITY_HIGH, PRIORITY_VERY_HIGH,
+    PRIORITY_NORMAL, PRIORITY_VERY_HIGH, PRIORITY_VERY_LOW,
+    -1, PRIORITY_VERY_HIGH + 1, PRIORITY_VERY_HIGH + 2, 100, INT_MIN, INT_MAX};
 // Criterion values: mostly the criteria, but also what a hand-edited
 // profile may hold.
-constexpr int CRITERIA[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 5, 6, 8, 9,
-                            -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
+using enum orvane::SortCriterion;
+constexpr int CRITERIA[] = {
+    CRITERION_NONE, CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PROTOCOL,
+    CRITERION_PRIORITY, CRITERION_ONLINE_TIME, CRITERION_LOG_SIZE, CRITERION_ACCOUNT, CRITERION_LAST_NAME,
+    CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PRIORITY, CRITERION_ONLINE_TIME,
+    CRITERION_ACCOUNT, CRITERION_LAST_NAME, -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
 // Reverse flags as stored booleans: libpurple keeps whatever integer it is
 // given.
 constexpr gboolean REVERSES[] = {FALSE, TRUE, FALSE, TRUE, 2, -1};
@@ -332,40 +341,9 @@ private:
 
 // --- what must hold after a refresh ---
 
-// Pidgin shows a contact while one of its buddies' accounts is connected
-// and a chat while its account is.
-bool displayable(PurpleBlistNode *node) {
-    if (PURPLE_BLIST_NODE_IS_CHAT(node)) {
-        PurpleAccount *account = PURPLE_CHAT(node)->account;
-        return account && purple_account_is_connected(account);
-    }
-    if (!PURPLE_BLIST_NODE_IS_CONTACT(node)) return false;
-    for (PurpleBlistNode *child = node->child; child; child = child->next)
-        if (PURPLE_BLIST_NODE_IS_BUDDY(child) && purple_account_is_connected(PURPLE_BUDDY(child)->account))
-            return true;
-    return false;
-}
-
-std::vector<PurpleBlistNode *> displayable_children(PurpleGroup *group) {
-    std::vector<PurpleBlistNode *> nodes;
-    for (PurpleBlistNode *node = PURPLE_BLIST_NODE(group)->child; node; node = node->next)
-        if (displayable(node)) nodes.push_back(node);
-    return nodes;
-}
-
 std::vector<PurpleBlistNode *> sorted(std::vector<PurpleBlistNode *> nodes) {
     std::sort(nodes.begin(), nodes.end());
     return nodes;
-}
-
-// Whether `node` goes before `other` by the criteria, the lower address
-// breaking a tie, as the placement decides.
-bool precedes(const Criteria &criteria, PurpleBlistNode *node, PurpleBlistNode *other) {
-    for (int i = 0; i < 3; ++i) {
-        int verdict = compare_nodes(criteria.values[i], criteria.reverses[i], node, other);
-        if (verdict != 0) return verdict < 0;
-    }
-    return reinterpret_cast<std::uintptr_t>(node) < reinterpret_cast<std::uintptr_t>(other);
 }
 
 bool names_compared(const Criteria &criteria) {
@@ -386,7 +364,7 @@ void expect_complete(const World &world, Groups groups = Groups::SETTLED) {
     std::vector<PurpleBlistNode *> shown_groups;
     int expected_rows = 0;
     for (PurpleGroup *group : world.groups()) {
-        std::vector<PurpleBlistNode *> expected = displayable_children(group);
+        std::vector<PurpleBlistNode *> expected = spine::shown_children(group);
         EXPECT_EQ(sorted(standin::rows_of(group)), sorted(expected))
             << "group " << purple_group_get_name(group) << ": rows other than its displayable nodes";
         if (!expected.empty()) shown_groups.push_back(PURPLE_BLIST_NODE(group));
@@ -430,7 +408,7 @@ void expect_ordered(const World &world, const Criteria &criteria) {
                                   << " and " << backward << " the other way round";
                     return;
                 }
-                if (precedes(criteria, rows[i], rows[j])) continue;
+                if (spine::goes_before(criteria.values, criteria.reverses, rows[i], rows[j])) continue;
                 ADD_FAILURE() << "group " << purple_group_get_name(group) << ": row " << i << " should follow row "
                               << j << " of " << rows.size();
                 return;

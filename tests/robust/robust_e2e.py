@@ -192,10 +192,10 @@ def memcheck(run, script, name):
     check.done()
 
 
-def every_criterion():
+def every_criterion(reversals=(False, True)):
     script = []
     for criterion in range(CRITERION_COUNT):
-        for reverse in (False, True):
+        for reverse in reversals:
             script += set_criteria(criterion, reverse, NAME, not reverse, LAST_NAME) + [
                 f"rows c{criterion}r{int(reverse)}"]
     return script
@@ -213,9 +213,9 @@ def panel_and_menus(times):
 
 @SUITE.scenario
 def memcheck_small(run):
-    """Start-up, every criterion once, the panel and the submenu once, five
-    load/unload cycles, under valgrind."""
-    memcheck(run, ["rows start"] + every_criterion()[:60] + panel_and_menus(1) +
+    """Start-up, every criterion once (not reversed), the panel and the
+    submenu once, five load/unload cycles, under valgrind."""
+    memcheck(run, ["rows start"] + every_criterion((False,)) + panel_and_menus(1) +
              ["cycles 5", "action 'Refresh Buddy List'", "rows cycled", "unload"], "small")
 
 

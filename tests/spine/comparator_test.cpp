@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 // compare_nodes against a world built through the real libpurple: one table
 // of cases per criterion, each case checked as given and reversed.
+#include <array>
 #include <climits>
 #include <clocale>
 #include <map>
@@ -44,6 +45,8 @@ protected:
         EXPECT_NE(found, nodes_.end()) << "no node " << key;
         return found == nodes_.end() ? nullptr : found->second;
     }
+
+    const std::map<std::string, PurpleBlistNode *, std::less<>> &all_nodes() const { return nodes_; }
 
     void check(int criterion, const std::vector<Case> &cases) {
         for (const Case &c : cases) {
@@ -211,9 +214,6 @@ TEST_F(ComparatorTest, Name) {
         {"attic", "ben", -1},
         {"lobby", "den", +1},
         {"empty", "amy", -1},      // no name goes before any name
-        {"-", "amy", -1},
-        {"amy", "-", +1},
-        {"-", "empty", 0},
         {"void", "amy", -1},       // chat of a protocol that is not loaded: no name
         {"amy/buddy", "ben", -1},  // a buddy by its own name
         {"emile", "emile_lower", 0},       // "\u00c9" and "\u00e9" differ in case only
@@ -233,7 +233,6 @@ TEST_F(ComparatorTest, LastName) {
         {"amy", "ben", -1},
         {"carla1", "carla2", 0},
         {"empty", "amy", -1},
-        {"-", "empty", 0},
         {"void", "trail", -1},
         {"emile", "emile_lower", 0},       // " Zola" against " zola"
         {"emile_decomposed", "emile_lower", 0},
@@ -253,10 +252,7 @@ TEST_F(ComparatorTest, Status) {
         {"lobby", "amy", +1},
         {"cy", "lobby", -1},  // even an offline contact before a chat
         {"lobby", "attic", 0},
-        {"-", "amy", 0},
-        {"-", "lobby", 0},
-        {"amy", "-", -1},     // no presence ranks lowest
-        {"empty", "cy", +1},
+        {"empty", "cy", +1},  // no presence ranks lowest
         {"amy/buddy", "ben", -1},
     });
 }
@@ -273,8 +269,6 @@ TEST_F(ComparatorTest, OnlineOffline) {
         {"lobby", "amy", +1},
         {"cy", "lobby", -1},
         {"lobby", "attic", 0},
-        {"-", "amy", 0},
-        {"amy", "-", 0},
         {"empty", "cy", 0},
         {"empty", "amy", +1},
     });
@@ -290,8 +284,6 @@ TEST_F(ComparatorTest, Protocol) {
         {"attic", "amy", +1},  // a chat by its account's protocol
         {"lobby", "eve", -1},
         {"void", "eve", +1},  // prpl-orvanetest-missing, a module that is not there
-        {"-", "amy", 0},
-        {"amy", "-", +1},
     });
 }
 
@@ -307,8 +299,7 @@ TEST_F(ComparatorTest, Priority) {
         {"lobby", "amy", -1},        // a chat's own setting
         {"lobby", "p_h", 0},
         {"empty", "p_n", 0},         // no priority buddy: Normal
-        {"-", "p_vh", 0},
-        {"p_vh", "-", -1},
+        {"p_vh", "empty", -1},
     });
 }
 
@@ -324,9 +315,8 @@ TEST_F(ComparatorTest, OnOfflineTime) {
         {"lobby", "amy", +1},
         {"fay", "lobby", -1},
         {"lobby", "attic", 0},
-        {"-", "amy", 0},
-        {"amy", "-", -1},
         {"empty", "fay", 0},
+        {"amy", "empty", -1},
     });
 }
 
@@ -346,8 +336,7 @@ TEST_F(ComparatorTest, LogSize) {
         {"amy", "noah", 0},
         {"empty", "noah", 0},
         {"void", "noah", 0},
-        {"-", "ivy", +1},     // no missing-node rule
-        {"ivy", "-", -1},
+        {"empty", "ivy", +1},
     });
 }
 
@@ -363,9 +352,60 @@ TEST_F(ComparatorTest, Account) {
         {"ulla1", "amy", +1},
         {"ulla1", "ulla2", 0},
         {"ulla1", "empty", 0},
-        {"-", "amy", 0},
-        {"amy", "-", 0},
     });
+}
+
+// A missing node, by the three rules that hold for it: under the criteria
+// that test for it, a missing node being placed, or a missing row's node,
+// gives no verdict; elsewhere it is a node without name, presence, buddy,
+// account, logs, time or priority, and so compares exactly as a contact
+// without buddies does. Each rule against every node of the world, as given
+// and reversed.
+TEST_F(ComparatorTest, MissingNode) {
+    enum class Rule { NoVerdict, AsContactWithoutBuddies };
+    struct MissingCase {
+        const char *what;
+        bool missing_is_placed;  // else the row's node is missing
+        std::vector<int> criteria;
+        Rule rule;
+    };
+    const MissingCase cases[] = {
+        {"placed node missing, criteria that test for it", true,
+         {CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PROTOCOL, CRITERION_PRIORITY, CRITERION_ONLINE_TIME,
+          CRITERION_ACCOUNT},
+         Rule::NoVerdict},
+        {"row's node missing, criteria that test for it", false, {CRITERION_ONLINE, CRITERION_ACCOUNT},
+         Rule::NoVerdict},
+        {"placed node missing, the other criteria", true, {CRITERION_NAME, CRITERION_LAST_NAME, CRITERION_LOG_SIZE},
+         Rule::AsContactWithoutBuddies},
+        {"row's node missing, the other criteria", false,
+         {CRITERION_NAME, CRITERION_LAST_NAME, CRITERION_STATUS, CRITERION_PROTOCOL, CRITERION_PRIORITY,
+          CRITERION_ONLINE_TIME, CRITERION_LOG_SIZE},
+         Rule::AsContactWithoutBuddies},
+    };
+    PurpleBlistNode *without_buddies = node("empty");
+    for (const MissingCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where a contact without buddies gets a verdict, so that each row
+        // is seen to matter: NoVerdict differs from it, the other follows it.
+        int decided = 0;
+        for (int criterion : c.criteria) {
+            for (gboolean reverse : std::array<gboolean, 2>{FALSE, TRUE}) {
+                for (const auto &entry : all_nodes()) {
+                    PurpleBlistNode *present = entry.second;
+                    SCOPED_TRACE(std::to_string(criterion) + (reverse ? " reversed, " : ", ") + entry.first);
+                    auto verdict = [&](PurpleBlistNode *missing) {
+                        return sign_of(c.missing_is_placed ? compare_nodes(criterion, reverse, missing, present)
+                                                           : compare_nodes(criterion, reverse, present, missing));
+                    };
+                    const int as_contact = verdict(without_buddies);
+                    EXPECT_EQ(verdict(nullptr), c.rule == Rule::NoVerdict ? 0 : as_contact);
+                    decided += as_contact != 0;
+                }
+            }
+        }
+        EXPECT_GT(decided, 0);
+    }
 }
 
 TEST_F(ComparatorTest, NoCriterion) {

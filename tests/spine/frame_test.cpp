@@ -227,10 +227,10 @@ TEST_F(ModuleTest, LoadMakesOrvaneActive) {
     PurpleGroup *group = testenv::add_group("Friends");
     PurpleContact *c1 = testenv::add_contact(group, account, {"zed"});
     PurpleContact *c2 = testenv::add_contact(group, account, {"amy"});
-    purple_prefs_set_int(PREF_SORT1, 1);
+    purple_prefs_set_int(PREF_SORT1, CRITERION_NAME);
     EXPECT_EQ(standin::refresh_count(), 1);
     EXPECT_STREQ(purple_contact_get_alias(c1), "zed");
-    EXPECT_LT(orvane::compare_nodes(1, FALSE, PURPLE_BLIST_NODE(c2), PURPLE_BLIST_NODE(c1)), 0);
+    EXPECT_LT(orvane::compare_nodes(CRITERION_NAME, FALSE, PURPLE_BLIST_NODE(c2), PURPLE_BLIST_NODE(c1)), 0);
     auto rows = standin::rows_of(group);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], PURPLE_BLIST_NODE(c2));

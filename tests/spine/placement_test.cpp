@@ -219,7 +219,7 @@ TEST_F(PlacementTest, BuddiesGoUnderTheirContactAfterThePreviousBuddyWithARow) {
     GtkTreeIter first;
     ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &first, &contact_row, 0));
     gpointer node = nullptr;
-    gtk_tree_model_get(model(), &first, host::NODE_COLUMN, &node, -1);
+    gtk_tree_model_get(model(), &first, NODE_COLUMN, &node, -1);
     EXPECT_EQ(node, buddies[0]);
 
     // A buddy whose previous sibling lost its row goes after the one before.

@@ -20,8 +20,8 @@
 #include "purple_env.h"
 #include "sort/criteria.h"
 #include "sort/preorder.h"
+#include "node_menu.h"
 #include "tree_helpers.h"
-#include "ui/priority_menu.h"
 
 namespace {
 
@@ -53,6 +53,23 @@ void shuffle_rows(PurpleGroup *group, std::mt19937 &random) {
 
 void run_refresh_action() { tree_helpers::run_first_action(testenv::module()); }
 
+// Set Priority as the user chooses it: from the node's context menu, built
+// by the loaded module, whose own callback then runs. A level that is the
+// node's already cannot be chosen, and nothing happens.
+void choose_priority(PurpleBlistNode *node, int level) {
+    GList *menu = nullptr;
+    purple_signal_emit(purple_blist_get_handle(), "blist-node-extended-menu", node, &menu);
+    for (GList *entry = menu; entry; entry = entry->next) {
+        auto *submenu = static_cast<PurpleMenuAction *>(entry->data);
+        for (GList *item = submenu ? submenu->children : nullptr; item; item = item->next) {
+            auto *action = static_cast<PurpleMenuAction *>(item->data);
+            if (GPOINTER_TO_INT(action->data) == level && action->callback)
+                reinterpret_cast<void (*)(gpointer, gpointer)>(action->callback)(node, action->data);
+        }
+    }
+    node_menu::free_menu(menu);
+}
+
 class PreorderTest : public testenv::ModuleTest {
 protected:
     void SetUp() override {
@@ -62,6 +79,7 @@ protected:
         big_ = testenv::add_group("Big");
         small_ = testenv::add_group("Small");
         lone_ = testenv::add_group("Lone");
+        pair_ = testenv::add_group("Pair");
         // Names that sort against the order they are added in, on both
         // accounts, half of them away.
         for (int i = 0; i < 40; ++i) {
@@ -76,6 +94,9 @@ protected:
             testenv::set_status(testenv::first_buddy(testenv::add_contact(small_, second_, {name})), "available");
         testenv::add_chat(small_, first_, "psmall-room");
         testenv::set_status(testenv::first_buddy(testenv::add_contact(lone_, first_, {"plone"})), "away");
+        // Two rows, added against the order of their names.
+        testenv::set_status(testenv::first_buddy(testenv::add_contact(pair_, first_, {"ppair-b"})), "away");
+        testenv::set_status(testenv::first_buddy(testenv::add_contact(pair_, first_, {"ppair-a"})), "available");
         choose(PREF_SORT1, CRITERION_NAME);
         handler_ = g_signal_connect(standin::tree_store(), "rows-reordered", G_CALLBACK(count_cb), &moves_);
         standin::reset_counters();
@@ -87,26 +108,46 @@ protected:
     }
     static void choose(const char *key, int value) { purple_prefs_set_int(key, value); }
 
+    std::vector<PurpleGroup *> groups() const { return {big_, small_, lone_, pair_}; }
+    std::vector<std::vector<PurpleBlistNode *>> all_rows() const {
+        std::vector<std::vector<PurpleBlistNode *>> rows;
+        for (PurpleGroup *group : groups()) rows.push_back(standin::rows_of(group));
+        return rows;
+    }
+    // The groups whose rows differ from `before`.
+    int groups_changed(const std::vector<std::vector<PurpleBlistNode *>> &before) const {
+        std::vector<std::vector<PurpleBlistNode *>> after = all_rows();
+        int changed = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+        return changed;
+    }
+    // The host's own order of the rows under another method: shuffled.
+    void shuffle_all(std::mt19937 &random) {
+        for (PurpleGroup *group : groups()) shuffle_rows(group, random);
+        moves_ = {};
+        standin::reset_counters();
+    }
+
     // One change: one refresh, the whole list in order afterwards, and one
-    // reorder for each group whose order it changed (`groups`), none more.
+    // reorder for each group whose order it changed (`groups`), made before
+    // the refresh: the refresh itself moves no row.
     template <typename Change>
     void expect_change(Change change, int groups, const char *what) {
         SCOPED_TRACE(what);
-        std::vector<std::vector<PurpleBlistNode *>> before;
-        for (PurpleGroup *group : {big_, small_, lone_}) before.push_back(standin::rows_of(group));
+        std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
         moves_ = {};
         standin::reset_counters();
         change();
         EXPECT_EQ(standin::refresh_count(), 1);
         EXPECT_TRUE(spine::every_group_in_order());
-        int changed = 0, i = 0;
-        for (PurpleGroup *group : {big_, small_, lone_}) changed += standin::rows_of(group) != before[i++];
+        int changed = groups_changed(before);
         EXPECT_EQ(changed, groups);
-        EXPECT_EQ(moves_.changes, changed) << "row moves: one reorder for each group out of order, none in the refresh";
+        EXPECT_EQ(moves_.changes, changed) << "row moves: one reorder for each group out of order";
+        EXPECT_EQ(standin::moves_in_refreshes(), 0) << "row moves within the refresh";
     }
 
     PurpleAccount *first_ = nullptr, *second_ = nullptr;
-    PurpleGroup *big_ = nullptr, *small_ = nullptr, *lone_ = nullptr;
+    PurpleGroup *big_ = nullptr, *small_ = nullptr, *lone_ = nullptr, *pair_ = nullptr;
     PurpleContact *priority_contact_ = nullptr;
     gulong handler_ = 0;
     Moves moves_;
@@ -114,8 +155,8 @@ protected:
 };
 
 TEST_F(PreorderTest, EachReSortMovesEveryGroupOnceAndTheRefreshNothing) {
-    // Big and Small both turn round; Lone has one row.
-    expect_change([] { purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE); }, 2, "Reverse ticked on First");
+    // Big, Small and Pair turn round; Lone has one row.
+    expect_change([] { purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE); }, 3, "Reverse ticked on First");
     expect_change([] { run_refresh_action(); }, 0, "Refresh Buddy List on a sorted list");
     // A group already in order gets no reorder at all: the action emits
     // just what the host's own refresh of the sorted list does.
@@ -124,7 +165,8 @@ TEST_F(PreorderTest, EachReSortMovesEveryGroupOnceAndTheRefreshNothing) {
     pidgin_blist_refresh(purple_get_blist());
     EXPECT_EQ(action_emissions, moves_.emissions);
     // Small's contacts are all available: its chat goes last, the rest by
-    // address until Second is Name.
+    // address until Second is Name. Pair's away row stays first (Status
+    // reversed).
     expect_change([] { choose(PREF_SORT1, CRITERION_STATUS); }, 2, "First from Name to Status");
     expect_change([] { choose(PREF_SORT2, CRITERION_NAME); }, 2, "Second to Name");
 
@@ -138,9 +180,107 @@ TEST_F(PreorderTest, EachReSortMovesEveryGroupOnceAndTheRefreshNothing) {
 TEST_F(PreorderTest, SetPriorityMovesOnlyItsGroup) {
     choose(PREF_SORT1, CRITERION_PRIORITY);
     PurpleBlistNode *holder = PURPLE_BLIST_NODE(testenv::first_buddy(priority_contact_));
-    expect_change([holder] { set_priority_cb(holder, GINT_TO_POINTER(PRIORITY_VERY_HIGH)); }, 1, "Set Priority: Very High");
+    expect_change([holder] { choose_priority(holder, PRIORITY_VERY_HIGH); }, 1, "Set Priority: Very High");
     EXPECT_EQ(standin::rows_of(big_).front(), PURPLE_BLIST_NODE(priority_contact_));
-    expect_change([holder] { set_priority_cb(holder, GINT_TO_POINTER(PRIORITY_VERY_HIGH)); }, 0, "the same level again");
+    // Down from the top row to the end: a refresh alone would move each row
+    // below it up by one.
+    expect_change([holder] { choose_priority(holder, PRIORITY_VERY_LOW); }, 1, "Set Priority: Very Low");
+    EXPECT_EQ(standin::rows_of(big_).back(), PURPLE_BLIST_NODE(priority_contact_));
+}
+
+// Under another of the host's methods a re-sort the module asks for is the
+// one refresh alone, which re-places the rows by that method: the module's
+// order must not reach them (under "none" the rows would stay moved). The
+// stand-in's methods keep every row where it is, and each trigger finds the
+// rows in an order of the host's own.
+TEST_F(PreorderTest, UnderAnotherMethodEachReSortIsOneRefreshThatMovesNoRow) {
+    PurpleBlistNode *holder = PURPLE_BLIST_NODE(testenv::first_buddy(priority_contact_));
+    struct Trigger {
+        const char *what;
+        void (*run)(PurpleBlistNode *holder);
+    };
+    const Trigger triggers[] = {
+        {"a criterion changed", [](PurpleBlistNode *) {
+             choose(PREF_SORT2, purple_prefs_get_int(PREF_SORT2) == CRITERION_STATUS ? CRITERION_ACCOUNT
+                                                                                   : CRITERION_STATUS);
+         }},
+        {"Reverse ticked", [](PurpleBlistNode *) {
+             purple_prefs_set_bool(PREF_SORT1_REVERSE, !purple_prefs_get_bool(PREF_SORT1_REVERSE));
+         }},
+        {"Refresh Buddy List", [](PurpleBlistNode *) { run_refresh_action(); }},
+        {"Set Priority", [](PurpleBlistNode *holder) {
+             choose_priority(holder, purple_blist_node_get_int(holder, NODE_PRIORITY_SETTING) == PRIORITY_VERY_LOW
+                                         ? PRIORITY_HIGH
+                                         : PRIORITY_VERY_LOW);
+         }},
+    };
+    choose(PREF_SORT3, CRITERION_PRIORITY);
+    std::mt19937 random(2027);
+    for (const char *method : {"alphabetical", "status", "log_size", "none"}) {
+        purple_prefs_set_string(HOST_PREF_SORT_TYPE, method);
+        ASSERT_EQ(standin::active_method(), method);
+        for (const Trigger &trigger : triggers) {
+            SCOPED_TRACE(std::string(method) + ": " + trigger.what);
+            shuffle_all(random);
+            std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
+            trigger.run(holder);
+            EXPECT_EQ(standin::refresh_count(), 1);
+            EXPECT_EQ(moves_.changes, 0);
+            EXPECT_EQ(groups_changed(before), 0);
+        }
+    }
+}
+
+// Buddies -> Sort Buddies -> Orvane sets the host's preference, and the
+// host re-places every row through the module's method at once: the first
+// placement puts each group into the module's order, the rest then move
+// nothing. Pidgin's callback on the preference normally runs before the
+// module's; after Pidgin builds its window anew it runs after it.
+TEST_F(PreorderTest, ASwitchFromTheHostsMenuMovesEachGroupOnce) {
+    std::mt19937 random(11);
+    for (bool host_after_module : {false, true}) {
+        SCOPED_TRACE(host_after_module ? "the host's callback after the module's" : "the host's callback first");
+        if (host_after_module) standin::connect_sort_type_again();
+        for (const char *from : {"status", "none", "alphabetical"}) {
+            SCOPED_TRACE(std::string("from ") + from);
+            purple_prefs_set_string(HOST_PREF_SORT_TYPE, from);
+            shuffle_all(random);
+            std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
+            purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
+            EXPECT_EQ(standin::active_method(), SORT_METHOD_ID);
+            EXPECT_EQ(standin::method_switch_count(), 1);
+            EXPECT_TRUE(spine::every_group_in_order());
+            EXPECT_EQ(moves_.changes, groups_changed(before)) << "one reorder for each group out of order";
+            EXPECT_GE(moves_.changes, 2);
+            // Staying with the method, a refresh pays nothing for it.
+            expect_change([] { pidgin_blist_refresh(purple_get_blist()); }, 0, "a refresh after the switch");
+        }
+    }
+}
+
+// While the host has no window it places nothing, but its switches still
+// count: a re-sort after it comes back follows the method then active.
+TEST_F(PreorderTest, SwitchesWhileTheWindowIsClosedAreFollowed) {
+    std::mt19937 random(5);
+    standin::detach_window();
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, "status");
+    standin::attach_window();
+    shuffle_all(random);
+    std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
+    purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE);
+    EXPECT_EQ(moves_.changes, 0) << "no pre-order under the host's own method";
+    EXPECT_EQ(groups_changed(before), 0);
+
+    standin::detach_window();
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
+    standin::attach_window();
+    shuffle_all(random);
+    before = all_rows();
+    purple_prefs_set_bool(PREF_SORT1_REVERSE, FALSE);
+    EXPECT_TRUE(spine::every_group_in_order());
+    EXPECT_EQ(moves_.changes, groups_changed(before)) << "one reorder for each group out of order";
+    EXPECT_GE(moves_.changes, 2);
+    EXPECT_EQ(standin::moves_in_refreshes(), 0);
 }
 
 // A list sorted some other way when the module loads: the switch of the
@@ -150,11 +290,12 @@ TEST_F(PreorderTest, LoadingOnAListInAnotherOrderMovesEachGroupOnce) {
     purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE);
     testenv::unload_module();
     std::mt19937 random(7);
-    for (PurpleGroup *group : {big_, small_, lone_}) shuffle_rows(group, random);
-    moves_ = {};
+    shuffle_all(random);
+    std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
     testenv::load_module();
-    EXPECT_EQ(moves_.changes, 2);
     EXPECT_TRUE(spine::every_group_in_order());
+    EXPECT_EQ(moves_.changes, groups_changed(before));
+    EXPECT_GE(moves_.changes, 2);
 }
 
 // No window, no store: nothing to pre-order, and nothing reported.
@@ -227,7 +368,7 @@ TEST_F(PreorderTest, NamesThatAreNotUtf8LoseNoRow) {
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
     }
-    EXPECT_EQ(standin::row_count(), 3 + 40 + 6 + 1);
+    EXPECT_EQ(standin::row_count(), 4 + 40 + 6 + 1 + 2);
     EXPECT_EQ(testenv::errors_logged(), 0);
 }
 

@@ -61,7 +61,7 @@ protected:
         GtkTreeIter parent, child;
         ASSERT_TRUE(standin::iter_of(PURPLE_BLIST_NODE(contact), &parent));
         gtk_tree_store_append(standin::tree_store(), &child, &parent);
-        gtk_tree_store_set(standin::tree_store(), &child, host::NODE_COLUMN, testenv::first_buddy(contact), -1);
+        gtk_tree_store_set(standin::tree_store(), &child, NODE_COLUMN, testenv::first_buddy(contact), -1);
         GtkTreePath *path = path_of(PURPLE_BLIST_NODE(contact));
         gtk_tree_view_expand_row(view_, path, FALSE);
         gtk_tree_path_free(path);
@@ -77,7 +77,7 @@ protected:
         GtkTreeIter iter;
         if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(view_), &model, &iter)) return nullptr;
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
         return static_cast<PurpleBlistNode *>(node);
     }
     GtkAdjustment *scroll() { return gtk_tree_view_get_vadjustment(view_); }
@@ -106,7 +106,7 @@ TEST_F(PreorderViewTest, ExpandedSelectedAndScrolledRowsSurviveAReSortThatMovesE
     ASSERT_TRUE(standin::iter_of(PURPLE_BLIST_NODE(open), &contact_row));
     ASSERT_TRUE(gtk_tree_model_iter_children(GTK_TREE_MODEL(standin::tree_store()), &buddy_row, &contact_row));
     gpointer buddy = nullptr;
-    gtk_tree_model_get(GTK_TREE_MODEL(standin::tree_store()), &buddy_row, host::NODE_COLUMN, &buddy, -1);
+    gtk_tree_model_get(GTK_TREE_MODEL(standin::tree_store()), &buddy_row, NODE_COLUMN, &buddy, -1);
     EXPECT_EQ(buddy, testenv::first_buddy(open));
     EXPECT_EQ(selected(), PURPLE_BLIST_NODE(chosen));
     EXPECT_EQ(gtk_adjustment_get_value(scroll()), scrolled);

@@ -28,7 +28,7 @@ TEST(StoredProfile, StoredValuesSurviveStartUp) {
     // it reads as no criterion.
     EXPECT_EQ(purple_prefs_get_type(PREF_SORT2), PURPLE_PREF_STRING);
     EXPECT_STREQ(purple_prefs_get_string(PREF_SORT2), "abc");
-    EXPECT_EQ(purple_prefs_get_int(PREF_SORT2), 0);
+    EXPECT_EQ(purple_prefs_get_int(PREF_SORT2), CRITERION_NONE);
 }
 
 TEST(StoredProfile, StoredOrvaneIsSwitchedToAtLoad) {

@@ -52,7 +52,7 @@ void remember_row(PurpleBlistNode *node, GtkTreeIter *iter) {
     GtkTreePath *path = gtk_tree_model_get_path(GTK_TREE_MODEL(store()), iter);
     ui_of(node)->row = gtk_tree_row_reference_new(GTK_TREE_MODEL(store()), path);
     gtk_tree_path_free(path);
-    gtk_tree_store_set(store(), iter, host::NODE_COLUMN, node, -1);
+    gtk_tree_store_set(store(), iter, NODE_COLUMN, node, -1);
 }
 
 void remove_row(PurpleBlistNode *node) {
@@ -203,9 +203,9 @@ void count_move_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpoi
 // Like Pidgin, the window record is made when the core makes the list.
 void new_list(PurpleBuddyList *list) {
     window = g_new0(PidginBuddyList, 1);
-    GType types[host::BLIST_COLUMNS];
+    GType types[BLIST_COLUMNS];
     for (GType &type : types) type = G_TYPE_POINTER;
-    window->treemodel = gtk_tree_store_newv(host::BLIST_COLUMNS, types);
+    window->treemodel = gtk_tree_store_newv(BLIST_COLUMNS, types);
     g_signal_connect(window->treemodel, "rows-reordered", G_CALLBACK(count_move_cb), nullptr);
     window->ift = new_menu_bar();
     list->ui_data = window;
@@ -307,7 +307,7 @@ std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group) {
     for (bool more = gtk_tree_model_iter_children(model, &child, &parent); more;
          more = gtk_tree_model_iter_next(model, &child)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &child, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &child, NODE_COLUMN, &node, -1);
         nodes.push_back(static_cast<PurpleBlistNode *>(node));
     }
     return nodes;
@@ -320,7 +320,7 @@ std::vector<PurpleBlistNode *> group_rows() {
     for (bool more = gtk_tree_model_get_iter_first(model, &iter); more;
          more = gtk_tree_model_iter_next(model, &iter)) {
         gpointer node = nullptr;
-        gtk_tree_model_get(model, &iter, host::NODE_COLUMN, &node, -1);
+        gtk_tree_model_get(model, &iter, NODE_COLUMN, &node, -1);
         nodes.push_back(static_cast<PurpleBlistNode *>(node));
     }
     return nodes;
@@ -372,6 +372,8 @@ void attach_window() {
 }
 
 void *blist_handle() { return &blist_handle_storage; }
+
+bool is_shown(PurpleBlistNode *node) { return shown(node); }
 
 }  // namespace standin
 

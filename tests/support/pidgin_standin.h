@@ -88,6 +88,10 @@ void attach_window();
 // while the module is loaded.
 void connect_sort_type_again();
 
+// Whether Pidgin shows the node: a contact or chat while one of its
+// accounts is connected, a group while it shows something.
+bool is_shown(PurpleBlistNode *node);
+
 // The handle Pidgin's own signals ("drawing-tooltip") are registered on.
 void *blist_handle();
 

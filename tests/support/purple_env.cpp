@@ -10,6 +10,7 @@
 
 #include "pidgin_standin.h"
 #include "prefs.h"
+#include "sort/criteria.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -276,7 +277,7 @@ void clear_world() {
     }
     standin::clear_store();
     for (const orvane::CriterionPrefs &row : orvane::CRITERION_PREFS)
-        if (purple_prefs_exists(row.criterion)) purple_prefs_set_int(row.criterion, 0);
+        if (purple_prefs_exists(row.criterion)) purple_prefs_set_int(row.criterion, orvane::CRITERION_NONE);
     for (const orvane::CriterionPrefs &row : orvane::CRITERION_PREFS)
         if (purple_prefs_exists(row.reverse)) purple_prefs_set_bool(row.reverse, FALSE);
     if (purple_prefs_exists(orvane::PREF_OLD_SORT_METHOD)) purple_prefs_set_string(orvane::PREF_OLD_SORT_METHOD, "");

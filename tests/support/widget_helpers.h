@@ -4,6 +4,8 @@
 // test-only modules that run inside the real Pidgin.
 #pragma once
 
+#include <string>
+
 #include "host.h"
 
 namespace widget_helpers {
@@ -11,6 +13,15 @@ namespace widget_helpers {
 // Lets GTK+ finish what it queued (size requests, redraws); no waiting.
 inline void drain_events() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+// A text as the module shows it through the host's pidgin_make_pretty_arrows
+// ("->" and "<-" as arrow characters).
+inline std::string pretty_arrows(const std::string &text) {
+    gchar *converted = pidgin_make_pretty_arrows(text.c_str());
+    std::string result = converted ? converted : "";
+    g_free(converted);
+    return result;
 }
 
 // The child of a table attached at this column and row (its top left
@@ -26,6 +37,28 @@ inline GtkWidget *table_cell(GtkWidget *table, guint left, guint top) {
     }
     g_list_free(children);
     return found;
+}
+
+// The widgets of one criterion row (0 First, 1 Second, 2 Last) of the
+// settings panel's table, by where the panel puts them: each row takes two
+// table rows, its label at column 0, its combo box at column 1 with the
+// reverse check button under it, its info button at column 2. A cell that
+// is missing or not of its kind is null.
+struct CriterionCells {
+    GtkWidget *label = nullptr;
+    GtkWidget *combo = nullptr;
+    GtkWidget *check = nullptr;  // reverses the criterion
+    GtkWidget *info = nullptr;
+};
+
+inline CriterionCells criterion_cells(GtkWidget *table, guint row) {
+    auto cell = [table](guint left, guint top, GType type) -> GtkWidget * {
+        GtkWidget *widget = table_cell(table, left, top);
+        return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, type) ? widget : nullptr;
+    };
+    const guint top = 2 * row;
+    return {cell(0, top, GTK_TYPE_LABEL), cell(1, top, GTK_TYPE_COMBO_BOX), cell(1, top + 1, GTK_TYPE_CHECK_BUTTON),
+            cell(2, top, GTK_TYPE_BUTTON)};
 }
 
 }  // namespace widget_helpers

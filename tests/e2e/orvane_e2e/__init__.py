@@ -16,8 +16,10 @@ Running Pidgin:
         pidgin.wait_pause("shot"); pidgin.run("import", ...); pidgin.resume("shot")
         report = pidgin.finish()
   or just a display: with Xvfb() as xvfb: ... xvfb.display; and
-  isolated_env(work, xvfb.display) for a child's environment whose HOME,
-  XDG folders and TMPDIR lie inside `work`.
+  isolated_env(work, xvfb.display) for a child's environment: that of every
+  test (test_environment, from tests/environment.cmake), its HOME, XDG
+  folders and TMPDIR inside `work`; language_env(test_locales, "de") for
+  the changes of a run in a language.
 
 Reading results: rows(report, tag, group), groups, values, pref, methods,
 and Checks to collect mismatches; a Failure carries the debug log.
@@ -29,9 +31,11 @@ Scenarios register in a Suite and run through runner.main (see
 tests/e2e/run_e2e.py)."""
 
 from .build import BuildPaths
+from .environment import language_changes, test_environment
 from .module import (ACCOUNT, CRITERION_COUNT, CRITERION_PREFS, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD,
                      ONLINE, ONLINE_TIME, ORVANE, PLUGIN_ID, PRIORITY, PRIORITY_SETTING, PROTOCOL, SORT_METHOD_ID,
-                     SORT_TYPE, STATUS, reverse_key, set_criteria, sort_key)
+                     SORT_TYPE, STATUS, reverse_key, set_criteria, sort_key, VERY_LOW, LOW, NORMAL, HIGH,
+                     VERY_HIGH)
 from .profile import (LOG_STAMP, WORLD, Raw, base_prefs, built_catalogue, catalogue_text, edited_catalogue,
                       install_catalogue, install_protocols, language_env, language_table, prefs_xml, seed_profile, write_logs, write_prefs)
 from .report import Checks, Failure, Report, groups, methods, parse_report, pref, rows, values
@@ -39,9 +43,10 @@ from .runner import KEEP_VARIABLE, Run, Suite, keep_requested, main, work_folder
 from .session import PIDGIN, RUN_TIMEOUT, Pidgin, Xvfb, isolated_env, run_pidgin, run_standin, stop
 
 __all__ = [
-    "BuildPaths", "ACCOUNT", "CRITERION_COUNT", "CRITERION_PREFS", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
+    "BuildPaths", "language_changes", "test_environment", "ACCOUNT", "CRITERION_COUNT", "CRITERION_PREFS", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
     "OLD_METHOD", "ONLINE", "ONLINE_TIME", "ORVANE", "PLUGIN_ID", "PRIORITY", "PRIORITY_SETTING", "PROTOCOL",
-    "SORT_METHOD_ID", "SORT_TYPE", "STATUS", "reverse_key", "set_criteria", "sort_key", "LOG_STAMP", "WORLD",
+    "SORT_METHOD_ID", "SORT_TYPE", "STATUS", "reverse_key", "set_criteria", "sort_key", "VERY_LOW", "LOW",
+    "NORMAL", "HIGH", "VERY_HIGH", "LOG_STAMP", "WORLD",
     "Raw", "base_prefs", "built_catalogue", "catalogue_text", "edited_catalogue", "install_catalogue",
     "install_protocols", "language_env", "language_table", "prefs_xml", "seed_profile", "write_logs",
     "write_prefs", "Checks", "Failure", "Report", "groups", "methods", "parse_report", "pref", "rows",

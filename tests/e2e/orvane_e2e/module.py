@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-"""The module's preference keys and criterion values, read from its own
-headers (src/prefs.h, src/sort/criteria.h) so that no script spells them
-again."""
+"""The module's preference keys, criterion values and priority levels, read
+from its own headers (src/prefs.h, src/sort/criteria.h) so that no script
+spells them again."""
 
 import os
 import re
@@ -16,8 +16,9 @@ def _read(relative):
 
 
 _TEXTS = dict(re.findall(r'inline constexpr char (\w+)\[\] = "([^"]*)";', _read(os.path.join("src", "prefs.h"))))
-_CRITERIA = {name: int(value) for name, value in
-             re.findall(r"\bCRITERION_(\w+) = (\d+),", _read(os.path.join("src", "sort", "criteria.h")))}
+_CRITERIA_H = _read(os.path.join("src", "sort", "criteria.h"))
+_CRITERIA = {name: int(value) for name, value in re.findall(r"\bCRITERION_(\w+) = (\d+),", _CRITERIA_H)}
+_LEVELS = {name: int(value) for name, value in re.findall(r"\bPRIORITY_(\w+) = (\d+),", _CRITERIA_H)}
 
 PLUGIN_ID = _TEXTS["PLUGIN_ID"]
 SORT_METHOD_ID = _TEXTS["SORT_METHOD_ID"]
@@ -41,10 +42,12 @@ ACCOUNT = _CRITERIA["ACCOUNT"]
 LAST_NAME = _CRITERIA["LAST_NAME"]
 CRITERION_COUNT = max(_CRITERIA.values()) + 1
 
-# The priority levels a user can choose (the node setting's values), lowest first.
-PRIORITY_LEVELS = sorted(int(value) for name, value in
-                         re.findall(r"\bPRIORITY_(\w+) = (\d+),", _read(os.path.join("src", "sort", "criteria.h")))
-                         if name != "UNSET")
+# The levels the priority setting holds.
+VERY_LOW = _LEVELS["VERY_LOW"]
+LOW = _LEVELS["LOW"]
+NORMAL = _LEVELS["NORMAL"]
+HIGH = _LEVELS["HIGH"]
+VERY_HIGH = _LEVELS["VERY_HIGH"]
 
 
 def sort_key(row):

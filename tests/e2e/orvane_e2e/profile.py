@@ -10,6 +10,7 @@ import shutil
 import subprocess
 from xml.sax.saxutils import quoteattr
 
+from .environment import language_changes
 from .module import NAME, SORT_TYPE, sort_key
 from .report import Failure
 
@@ -126,14 +127,13 @@ def language_table(test_locales):
 
 
 def language_env(test_locales, language):
-    """The environment of a session in `language`: LC_MESSAGES from a real
-    locale (glibc ignores LANGUAGE under C.UTF-8 on Debian 13), LC_ALL
-    emptied so that it holds."""
+    """The changes that run a session in `language` (environment.py's
+    language run, None unsetting), for isolated_env's `extra`: LC_MESSAGES
+    from the language's real test locale, LANGUAGE unset."""
     locale = language_table(test_locales).get(language)
     if not locale:
         raise Failure(f"no test locale for {language} in {test_locales}")
-    return {"LOCPATH": test_locales, "LC_ALL": "", "LANG": "C.UTF-8", "LC_MESSAGES": locale,
-            "LANGUAGE": language}
+    return language_changes(test_locales, locale)
 
 
 def built_catalogue(locales, language):

@@ -13,9 +13,10 @@ import sys
 import tempfile
 
 from .build import BuildPaths
+from .environment import check as check_environment
 from .profile import WORLD, base_prefs
 from .report import Failure
-from .session import PIDGIN, RUN_TIMEOUT, run_pidgin, run_standin
+from .session import PIDGIN, RUN_TIMEOUT, isolated_env, run_pidgin, run_standin
 
 KEEP_VARIABLE = "ORVANE_KEEP_TMP"
 
@@ -159,10 +160,21 @@ def main(default_suites, description=None, argv=None):
     parser.add_argument("--standin")
     parser.add_argument("--locales", help="the build's compiled catalogues, LANG/LC_MESSAGES/*.mo")
     parser.add_argument("--test-locales", help="the build's compiled test locales and their table")
+    parser.add_argument("--in-environment", metavar="ROOT",
+                        help="run the command after -- in the environment of every test, its folders under ROOT")
+    parser.add_argument("--check-environment", metavar="FILE",
+                        help="check that a build's test-environment.txt holds tests/environment.cmake's lists")
     parser.add_argument("--keep", action="store_true",
                         help=f"keep the work folders (as {KEEP_VARIABLE}=1 does)")
     parser.add_argument("scenarios", nargs="*")
     args = parser.parse_args(argv)
+    if args.check_environment:
+        return check_environment(args.check_environment)
+    if args.in_environment:
+        if not args.scenarios:
+            parser.error("--in-environment ROOT -- COMMAND [ARG...]")
+        os.makedirs(args.in_environment, exist_ok=True)
+        os.execvpe(args.scenarios[0], args.scenarios, isolated_env(args.in_environment))
     suite = Suite()
     for name in args.suite or default_suites:
         suite.merge(load_suite(name))

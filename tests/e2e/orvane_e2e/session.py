@@ -8,6 +8,7 @@ import signal
 import subprocess
 import time
 
+from .environment import test_environment
 from .profile import WORLD, built_catalogue, install_catalogue, language_env, seed_profile
 from .report import Failure, parse_report
 
@@ -64,20 +65,18 @@ class Xvfb:
 
 
 def isolated_env(work, display=None, extra=None):
-    """The caller's environment with HOME, the XDG folders and TMPDIR inside
-    `work`, the untranslated C.UTF-8 locale, no session bus and no
-    accessibility bridge; DISPLAY when given; then `extra`."""
-    folders = {"HOME": "home", "XDG_CONFIG_HOME": "home/.config", "XDG_CACHE_HOME": "home/.cache",
-               "XDG_DATA_HOME": "home/.local/share", "XDG_RUNTIME_DIR": "runtime", "TMPDIR": "tmp"}
-    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="", NO_AT_BRIDGE="1")
-    for name, relative in folders.items():
-        path = os.path.join(work, relative)
-        os.makedirs(path, mode=0o700, exist_ok=True)
-        env[name] = path
-    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    """The caller's environment as every test runs in it (environment.py:
+    HOME, the XDG folders and TMPDIR inside `work`, the untranslated
+    C.UTF-8 locale, no session bus and no accessibility bridge); DISPLAY
+    when given; then `extra`, where None unsets a variable."""
+    env = test_environment(work)
     if display:
         env["DISPLAY"] = display
-    env.update(extra or {})
+    for name, value in (extra or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
     return env
 
 

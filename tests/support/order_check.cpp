@@ -3,6 +3,7 @@
 #include "order_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -14,23 +15,15 @@
 namespace spine {
 namespace {
 
-bool connected(PurpleAccount *account) { return account && purple_account_is_connected(account); }
-
-bool shown(PurpleBlistNode *node) {
-    if (PURPLE_BLIST_NODE_IS_CHAT(node)) return connected(PURPLE_CHAT(node)->account);
-    if (!PURPLE_BLIST_NODE_IS_CONTACT(node)) return false;
-    for (PurpleBlistNode *child = node->child; child; child = child->next)
-        if (PURPLE_BLIST_NODE_IS_BUDDY(child) && connected(PURPLE_BUDDY(child)->account)) return true;
-    return false;
-}
-
-bool before(PurpleBlistNode *a, PurpleBlistNode *b) {
-    for (const orvane::CriterionPrefs &prefs : orvane::CRITERION_PREFS) {
-        int verdict = orvane::compare_nodes(purple_prefs_get_int(prefs.criterion),
-                                            purple_prefs_get_bool(prefs.reverse), a, b);
-        if (verdict != 0) return verdict < 0;
+// The order of the criterion preferences as they are now.
+bool before_by_prefs(PurpleBlistNode *a, PurpleBlistNode *b) {
+    std::array<int, 3> criteria{};
+    std::array<gboolean, 3> reverses{};
+    for (std::size_t i = 0; i < criteria.size(); ++i) {
+        criteria[i] = purple_prefs_get_int(orvane::CRITERION_PREFS[i].criterion);
+        reverses[i] = purple_prefs_get_bool(orvane::CRITERION_PREFS[i].reverse);
     }
-    return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    return goes_before(criteria, reverses, a, b);
 }
 
 std::string describe(PurpleBlistNode *node) {
@@ -53,11 +46,25 @@ std::string describe(const std::vector<PurpleBlistNode *> &nodes) {
 
 }  // namespace
 
-std::vector<PurpleBlistNode *> expected_order(PurpleGroup *group) {
+bool goes_before(const std::array<int, 3> &criteria, const std::array<gboolean, 3> &reverses,
+                 PurpleBlistNode *a, PurpleBlistNode *b) {
+    for (std::size_t i = 0; i < criteria.size(); ++i) {
+        int verdict = orvane::compare_nodes(criteria[i], reverses[i], a, b);
+        if (verdict != 0) return verdict < 0;
+    }
+    return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+}
+
+std::vector<PurpleBlistNode *> shown_children(PurpleGroup *group) {
     std::vector<PurpleBlistNode *> nodes;
     for (PurpleBlistNode *node = PURPLE_BLIST_NODE(group)->child; node; node = node->next)
-        if (shown(node)) nodes.push_back(node);
-    std::sort(nodes.begin(), nodes.end(), before);
+        if (standin::is_shown(node)) nodes.push_back(node);
+    return nodes;
+}
+
+std::vector<PurpleBlistNode *> expected_order(PurpleGroup *group) {
+    std::vector<PurpleBlistNode *> nodes = shown_children(group);
+    std::sort(nodes.begin(), nodes.end(), before_by_prefs);
     return nodes;
 }
 
