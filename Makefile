@@ -201,10 +201,19 @@ update-po: pot
 
 # Figures, not tests: the in-process micro-benchmark, its callgrind
 # instruction counts, then refresh timings inside the real Pidgin under Xvfb
-# and the re-sorts a user causes beside them (BENCH_ARGS go to both runs of
-# scripts/bench_pidgin.py, e.g. --sizes 250,1000 --jobs 4).
+# and the re-sorts and switches of method a user causes beside them. By
+# default lists of up to 2,000 contacts, two lists at a time (each Pidgin
+# compares its methods itself): under 10 minutes on 15 cores; the README's
+# Speed section says how long each part takes. Larger lists on request, e.g.
+# BENCH_SIZES=250,1000,2000,4000 (a 4,000-contact group takes many times as
+# long: Pidgin's own switches grow with the cube of a group).
+# BENCH_ARGS go to both runs of scripts/bench_pidgin.py, e.g. --jobs 1.
 BENCH_BUILD ?= $(BUILD)-bench
+BENCH_SIZES ?= 250,1000,2000
+BENCH_JOBS ?= 2
 BENCH_ARGS ?=
+BENCH_RUN = scripts/bench_pidgin.py --build $(BENCH_BUILD) --sizes $(BENCH_SIZES) --rounds 3 --refreshes 2 \
+	--jobs $(BENCH_JOBS)
 
 bench:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
@@ -212,8 +221,8 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
-	scripts/bench_pidgin.py --build $(BENCH_BUILD) $(BENCH_ARGS)
-	scripts/bench_pidgin.py --build $(BENCH_BUILD) --resort --sizes 250,1000,2000 --rounds 3 $(BENCH_ARGS)
+	$(BENCH_RUN) $(BENCH_ARGS)
+	$(BENCH_RUN) --resort $(BENCH_ARGS)
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a

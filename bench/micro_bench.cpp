@@ -9,7 +9,11 @@
 //
 //   orvane_microbench [--benchmark_* flags]
 //   orvane_microbench --sweep=place:<config>|compare:<criterion>
+//   orvane_microbench --list-sweeps
 //
+// A criterion is named by its label in the settings panel without blanks
+// and punctuation (compare_nodes/LastName, compare:LastName), a placement
+// by its criteria (place_node_sorted/1000/status_name, place:status_name).
 // The sweep mode does one fixed piece of work and nothing else, for
 // `valgrind --tool=callgrind --toggle-collect=...` (scripts/bench_callgrind.sh):
 // a placement of every contact of the group once, or 100,000 comparisons.
@@ -30,6 +34,7 @@
 #include "purple_env.h"
 #include "sort/criteria.h"
 #include "sort/placement.h"
+#include "ui/labels.h"
 
 namespace {
 
@@ -56,6 +61,22 @@ constexpr std::string_view LAST_NAMES[] = {
     "Klein", "Lindqvist", "Moreau", "Novak", "Ortiz", "Petrov", "Quist", "Rossi", "Sato",
     "Talbot", "Ueda", "Vogel", "Weiss", "Young", "Zeller"};
 constexpr const char *STATUSES[] = {"available", "available", "away", "offline", "offline"};
+
+// A criterion's name in the figures: its panel label, letters and digits only.
+std::string criterion_name(const CriterionLabel &entry) {
+    std::string name;
+    for (char c : entry.label)
+        if (g_ascii_isalnum(c)) name += c;
+    return name;
+}
+
+// Every criterion that sorts, in the panel's order.
+std::vector<CriterionLabel> sorting_criteria() {
+    std::vector<CriterionLabel> criteria;
+    for (const CriterionLabel &entry : CRITERIA_IN_PANEL_ORDER)
+        if (entry.value != CRITERION_NONE) criteria.push_back(entry);
+    return criteria;
+}
 
 struct World {
     PurpleGroup *group = nullptr;
@@ -108,7 +129,7 @@ void build_world() {
         purple_blist_alias_buddy(first, alias.c_str());
         if (random() % 4 == 0)
             purple_blist_node_set_int(PURPLE_BLIST_NODE(first), NODE_PRIORITY_SETTING,
-                                      1 + static_cast<int>(random() % 5));
+                                      PRIORITY_LEVELS[random() % std::size(PRIORITY_LEVELS)].level);
         const char *status = STATUSES[random() % std::size(STATUSES)];
         testenv::set_status(first, status, 1700000000 + static_cast<time_t>(random() % 1000000));
         w.nodes.push_back(PURPLE_BLIST_NODE(contact));
@@ -162,9 +183,8 @@ void place(const Placed &p, GtkTreeIter parent) {
     benchmark::DoNotOptimize(out);
 }
 
-void BM_compare_nodes(benchmark::State &state) {
+void BM_compare_nodes(benchmark::State &state, SortCriterion criterion) {
     build_world();
-    int criterion = static_cast<int>(state.range(0));
     const auto &nodes = world().nodes;
     std::size_t n = nodes.size(), i = 0;
     for (auto _ : state) {
@@ -175,11 +195,9 @@ void BM_compare_nodes(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_place_node_sorted(benchmark::State &state) {
+void BM_place_node_sorted(benchmark::State &state, const Config *config) {
     build_world();
-    const Config &config = CONFIGS[state.range(0)];
-    state.SetLabel(std::string(config.name));
-    apply(config);
+    apply(*config);
     std::vector<Placed> rows = sorted_rows();
     GtkTreeIter parent = group_row();
     std::size_t i = 0;
@@ -196,10 +214,12 @@ void BM_place_node_sorted(benchmark::State &state) {
 }
 
 void register_benchmarks() {
-    for (int criterion = CRITERION_NAME; criterion <= CRITERION_LAST_NAME; ++criterion)
-        benchmark::RegisterBenchmark("compare_nodes", BM_compare_nodes)->Arg(criterion);
-    for (int c = 0; c < static_cast<int>(std::size(CONFIGS)); ++c)
-        benchmark::RegisterBenchmark("place_node_sorted/1000", BM_place_node_sorted)->Arg(c);
+    for (const CriterionLabel &entry : sorting_criteria())
+        benchmark::RegisterBenchmark(("compare_nodes/" + criterion_name(entry)).c_str(), BM_compare_nodes,
+                                     entry.value);
+    for (const Config &config : CONFIGS)
+        benchmark::RegisterBenchmark(("place_node_sorted/1000/" + std::string(config.name)).c_str(),
+                                     BM_place_node_sorted, &config);
 }
 
 // One fixed piece of work, for instruction counts under callgrind: only the
@@ -229,22 +249,33 @@ int sweep(std::string_view what) {
             return 0;
         }
     } else if (what.substr(0, COMPARE.size()) == COMPARE) {
-        int criterion = std::atoi(std::string(what.substr(COMPARE.size())).c_str());
-        const auto &nodes = world().nodes;
-        std::size_t n = nodes.size();
-        constexpr std::size_t CALLS = 100000;
-        int sum = 0;
-        CALLGRIND_START_INSTRUMENTATION;
+        std::string_view name = what.substr(COMPARE.size());
+        for (const CriterionLabel &entry : sorting_criteria()) {
+            if (criterion_name(entry) != name) continue;
+            const auto &nodes = world().nodes;
+            std::size_t n = nodes.size();
+            constexpr std::size_t CALLS = 100000;
+            int sum = 0;
+            CALLGRIND_START_INSTRUMENTATION;
             CALLGRIND_TOGGLE_COLLECT;
-        for (std::size_t i = 0; i < CALLS; ++i)
-            sum += compare_nodes(criterion, FALSE, nodes[i % n], nodes[(i * 7 + 13) % n]) < 0;
-        CALLGRIND_TOGGLE_COLLECT;
+            for (std::size_t i = 0; i < CALLS; ++i)
+                sum += compare_nodes(entry.value, FALSE, nodes[i % n], nodes[(i * 7 + 13) % n]) < 0;
+            CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_STOP_INSTRUMENTATION;
-        std::printf("sweep compare %d: %zu calls (%d negative)\n", criterion, CALLS, sum);
-        return 0;
+            std::printf("sweep compare %.*s: %zu calls (%d negative)\n", static_cast<int>(name.size()),
+                        name.data(), CALLS, sum);
+            return 0;
+        }
     }
     std::fprintf(stderr, "unknown sweep %.*s\n", static_cast<int>(what.size()), what.data());
     return 2;
+}
+
+// The sweeps there are, one a line, for scripts/bench_callgrind.sh.
+void list_sweeps() {
+    for (const Config &config : CONFIGS)
+        std::printf("place:%.*s\n", static_cast<int>(config.name.size()), config.name.data());
+    for (const CriterionLabel &entry : sorting_criteria()) std::printf("compare:%s\n", criterion_name(entry).c_str());
 }
 
 std::string sweep_arg;
@@ -268,6 +299,10 @@ int main(int argc, char **argv) {
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--list-sweeps") {
+            list_sweeps();
+            return 0;
+        }
         if (arg.substr(0, 8) == "--sweep=")
             sweep_arg = std::string(arg.substr(8));
         else

@@ -10,61 +10,86 @@
 // each round takes every method once, in an order rotated by one from the
 // last round's. For each method: the switch to it from the host's "none",
 // which puts the rows back into the buddy list's own order (timed as
-// "switch" with ORVANE_BENCH_TIME_SWITCH=1; see switch_to),
-// then ORVANE_BENCH_REFRESHES (3) refreshes of the sorted list, each timed
-// as "sorted". Pending events are handled between timings and never inside
-// one. The samples go to the file ORVANE_BENCH_OUT, one per line:
+// "switch" with ORVANE_BENCH_TIME_SWITCH=1; see switch_to), then
+// ORVANE_BENCH_REFRESHES (3) refreshes of the sorted list, each timed as
+// "sorted". Orvane's criteria are set while "none" is still active, before
+// the timer starts: under another method a criterion change is one refresh
+// that moves no row (the driver counts them, phase "setup"), so the timed
+// switch to Orvane is a switch from the host's menu to a method whose
+// order the rows are not in. Pending events are handled between timings
+// and never inside one. The samples go to the file ORVANE_BENCH_OUT, one
+// per line, with the row moves that changed an order:
 //   sample <method> <phase> <round> <milliseconds>
+//   moves <method> <phase> <round> <count>
 // and Pidgin quits when they are written.
 //
 // With ORVANE_BENCH_MODE=resort it times instead the re-sorts a user causes,
 // each beside the refresh of the sorted list in the same run. Orvane is not
 // loaded at start (the list comes up sorted Alphabetically); the driver
-// loads ORVANE_BENCH_MODULE (timed as "enable"), then for each round: the
-// sorted refresh ("sorted"), Reverse ticked on First = Name ("reverse"),
-// First changed from Name to Status ("status"), Refresh Buddy List after the
-// account order was reversed with Account as First ("account"), and Set
-// Priority on one contact with Priority as First ("priority"), each followed
-// by a refresh of the list it sorted ("<phase>-floor"). Last, once: the
-// module unloaded, the host's method given back ("unload"), and Pidgin's own
-// Sort Buddies switch from Alphabetically to By status ("host-switch").
+// loads ORVANE_BENCH_MODULE with Status, Name (timed as "enable"), then for
+// each round, with Orvane the active method: the sorted refresh ("sorted"),
+// Reverse ticked on First = Name ("reverse"), First changed from Name to
+// Status ("status"), Refresh Buddy List after the account order was
+// reversed with Account as First ("account"), and Set Priority on one
+// contact with Priority as First ("priority"), each followed by a refresh of
+// the list it sorted ("<phase>-floor"). Last, once, with Status, Name: the
+// host's Sort Buddies menu switched to Alphabetically ("menu-leave"),
+// Reverse ticked under Alphabetically ("reverse-inactive"), the menu
+// switched back to Orvane ("menu-switch"), the module unloaded while the
+// orders differ ("unload-differ"); then with Name, loaded again
+// ("reload") and unloaded while the orders agree ("unload-agree"); and
+// Pidgin's own switch from Alphabetically to By status ("host-switch").
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver_module.h"
 #include "host.h"
 #include "node_menu.h"
 #include "keys.h"
-#include "test_module.h"
+#include "sort/criteria.h"
 #include "tree_helpers.h"
 #include "widget_helpers.h"
 
 namespace {
 
+using namespace orvane;
 using node_menu::free_menu;
-using orvane::CRITERION_PREFS;
 using widget_helpers::drain_events;
 
+// The host's own sort-method ids.
+constexpr char HOST_NONE[] = "none";
+constexpr char HOST_ALPHABETICAL[] = "alphabetical";
+constexpr char HOST_STATUS[] = "status";
+constexpr char HOST_LOG_SIZE[] = "log_size";
+
+// Orvane's First, Second, Last.
+struct Criteria {
+    SortCriterion first = CRITERION_NONE, second = CRITERION_NONE, last = CRITERION_NONE;
+};
+
+constexpr Criteria NAME{CRITERION_NAME};
+constexpr Criteria STATUS_NAME{CRITERION_STATUS, CRITERION_NAME};
+
 struct Method {
-    std::string_view label;    // in the samples
-    const char *sort_type;     // the host's id
-    int criteria[3];           // Orvane's First, Second, Last; unused for the host's
+    std::string_view label;  // in the samples
+    const char *sort_type;   // the host's id
+    Criteria criteria;       // unused for the host's
 };
 
 constexpr Method METHODS[] = {
-    {"alphabetical", "alphabetical", {}},
-    {"orvane(Name)", "orvane", {1, 0, 0}},
-    {"status", "status", {}},
-    {"orvane(Status,Name)", "orvane", {2, 1, 0}},
-    {"log_size", "log_size", {}},
-    {"orvane(LogSize,Name)", "orvane", {7, 1, 0}},
-    {"orvane(Online,Priority,LastName)", "orvane", {3, 5, 9}},
+    {"alphabetical", HOST_ALPHABETICAL, {}},
+    {"orvane(Name)", SORT_METHOD_ID, NAME},
+    {"status", HOST_STATUS, {}},
+    {"orvane(Status,Name)", SORT_METHOD_ID, STATUS_NAME},
+    {"log_size", HOST_LOG_SIZE, {}},
+    {"orvane(LogSize,Name)", SORT_METHOD_ID, {CRITERION_LOG_SIZE, CRITERION_NAME}},
+    {"orvane(Online,Priority,LastName)", SORT_METHOD_ID, {CRITERION_ONLINE, CRITERION_PRIORITY, CRITERION_LAST_NAME}},
 };
 
 FILE *out = nullptr;
-int ready_ticks = 0;
 
 int env_int(const char *name, int fallback) {
     const char *value = g_getenv(name);
@@ -74,17 +99,67 @@ int env_int(const char *name, int fallback) {
 
 double elapsed_ms(gint64 since) { return static_cast<double>(g_get_monotonic_time() - since) / 1000.0; }
 
-void set_orvane_criteria(const Method &method) {
-    for (int i = 0; i < 3; ++i) {
+// All three rows, each without Reverse.
+void set_criteria(const Criteria &criteria) {
+    const SortCriterion values[] = {criteria.first, criteria.second, criteria.last};
+    for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
         purple_prefs_set_bool(CRITERION_PREFS[i].reverse, FALSE);
-        purple_prefs_set_int(CRITERION_PREFS[i].criterion, method.criteria[i]);
+        purple_prefs_set_int(CRITERION_PREFS[i].criterion, values[i]);
     }
 }
+
+bool is_orvane(const Method &method) { return std::string_view(method.sort_type) == SORT_METHOD_ID; }
 
 void sample(const Method &method, const char *phase, int round, double ms) {
     std::fprintf(out, "sample %.*s %s %d %.3f\n", static_cast<int>(method.label.size()),
                  method.label.data(), phase, round, ms);
     std::fflush(out);
+}
+
+// The store's row moves that changed an order.
+int order_changes = 0;
+
+void count_order_change_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order,
+                           gpointer) {
+    if (tree_helpers::changes_order(model, parent, new_order)) ++order_changes;
+}
+
+void report_moves(const Method &method, const char *phase, int round, int since) {
+    std::fprintf(out, "moves %.*s %s %d %d\n", static_cast<int>(method.label.size()), method.label.data(),
+                 phase, round, order_changes - since);
+}
+
+// Times one change, with the events it left handled before and after, and
+// counts the moves it made.
+template <typename Change>
+void timed(const Method &method, const char *phase, int round, Change change) {
+    drain_events();
+    int since = order_changes;
+    gint64 start = g_get_monotonic_time();
+    change();
+    sample(method, phase, round, elapsed_ms(start));
+    report_moves(method, phase, round, since);
+    drain_events();
+}
+
+void refresh() { pidgin_blist_refresh(purple_get_blist()); }
+
+void choose_sort_type(const char *id) { purple_prefs_set_string(HOST_PREF_SORT_TYPE, id); }
+
+GtkTreeStore *store() { return static_cast<PidginBuddyList *>(purple_blist_get_ui_data())->treemodel; }
+
+// Counts from here on the row moves that change an order.
+void count_moves() { g_signal_connect(store(), "rows-reordered", G_CALLBACK(count_order_change_cb), nullptr); }
+
+int shown_rows() { return tree_helpers::count_rows(GTK_TREE_MODEL(store()), nullptr); }
+
+// Pidgin quits once the samples are written: from a timeout, since quitting
+// from inside a module's own call would unload it under its feet.
+void finish() {
+    std::fprintf(out, "rows %d\ndone\n", shown_rows());
+    std::fclose(out);
+    out = nullptr;
+    purple_timeout_add(0, purple_core_quit_cb, nullptr);
 }
 
 // Takes every contact and chat row out of the store; Pidgin finds the rows
@@ -101,68 +176,56 @@ void remove_rows_under_groups(GtkTreeStore *store) {
 // row reference of the store, each searching the level's new order: the
 // cost grows with the cube of the list. Timed where that stays affordable;
 // on larger lists the rows are taken out of the store just before the
-// switch, so that the host inserts each at its place instead.
+// switch, so that the host inserts each at its place instead. Orvane's
+// criteria are set under "none", which re-places no row ("setup" counts
+// the moves: none).
 void switch_to(const Method &method, int round, bool time_switch) {
-    purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, "none");
+    choose_sort_type(HOST_NONE);
     drain_events();
-    if (std::string_view(method.sort_type) == "orvane") set_orvane_criteria(method);
+    if (is_orvane(method)) {
+        int since = order_changes;
+        set_criteria(method.criteria);
+        report_moves(method, "setup", round, since);
+    }
     drain_events();
-    if (!time_switch)
-        remove_rows_under_groups(static_cast<PidginBuddyList *>(purple_blist_get_ui_data())->treemodel);
-    gint64 start = g_get_monotonic_time();
-    purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, method.sort_type);
-    if (time_switch) sample(method, "switch", round, elapsed_ms(start));
-    drain_events();
-}
-
-void measure(const Method &method, int round, int refreshes, bool time_switch) {
-    switch_to(method, round, time_switch);
-    for (int i = 0; i < refreshes; ++i) {
-        gint64 start = g_get_monotonic_time();
-        pidgin_blist_refresh(purple_get_blist());
-        sample(method, "sorted", round, elapsed_ms(start));
+    if (time_switch)
+        timed(method, "switch", round, [&method] { choose_sort_type(method.sort_type); });
+    else {
+        remove_rows_under_groups(store());
+        choose_sort_type(method.sort_type);
         drain_events();
     }
 }
 
+void measure(const Method &method, int round, int refreshes, bool time_switch) {
+    switch_to(method, round, time_switch);
+    for (int i = 0; i < refreshes; ++i) timed(method, "sorted", round, refresh);
+}
+
 // --- the re-sorts a user causes ---
 
-constexpr Method ORVANE{"orvane", "orvane", {}};
-constexpr Method HOST{"host", "alphabetical", {}};
+constexpr Method ORVANE{"orvane", SORT_METHOD_ID, {}};
+constexpr Method HOST{"host", HOST_ALPHABETICAL, {}};
 
-void set_criterion(int row, int criterion, gboolean reverse) {
-    purple_prefs_set_int(CRITERION_PREFS[row - 1].criterion, criterion);
-    purple_prefs_set_bool(CRITERION_PREFS[row - 1].reverse, reverse);
+// Row 0, 1 or 2 (First, Second, Last).
+void set_row(std::size_t row, SortCriterion criterion, gboolean reverse) {
+    purple_prefs_set_int(CRITERION_PREFS[row].criterion, criterion);
+    purple_prefs_set_bool(CRITERION_PREFS[row].reverse, reverse);
 }
 
-// The store's row moves that changed an order.
-int order_changes = 0;
-
-void count_order_change_cb(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *parent, gpointer new_order,
-                           gpointer) {
-    if (tree_helpers::changes_order(model, parent, new_order)) ++order_changes;
-}
-
-// Times one change, with the events it left handled before and after, and
-// counts the moves it made ("moves <phase> <round> <count>").
+// A change, then the refresh of the list it sorted, under the same
+// criteria and method: the floor the change is measured against
+// ("<phase>-floor").
 template <typename Change>
-void timed(const Method &method, const char *phase, int round, Change change) {
-    drain_events();
-    int changes = order_changes;
-    gint64 start = g_get_monotonic_time();
-    change();
-    sample(method, phase, round, elapsed_ms(start));
-    std::fprintf(out, "moves %s %d %d\n", phase, round, order_changes - changes);
-    drain_events();
+void timed_with_floor(const Method &method, const char *phase, int round, Change change) {
+    timed(method, phase, round, change);
+    std::string floor = std::string(phase) + "-floor";
+    timed(method, floor.c_str(), round, refresh);
 }
 
-// A re-sort, then the refresh of the list it sorted, under the same
-// criteria: the floor the re-sort is measured against ("<phase>-floor").
 template <typename Change>
 void timed_resort(const char *phase, int round, Change change) {
-    timed(ORVANE, phase, round, change);
-    std::string floor = std::string(phase) + "-floor";
-    timed(ORVANE, floor.c_str(), round, [] { pidgin_blist_refresh(purple_get_blist()); });
+    timed_with_floor(ORVANE, phase, round, change);
 }
 
 // The user's choice of a level in the node's "Set Priority" submenu, as
@@ -197,112 +260,94 @@ PurpleBlistNode *middle_buddy() {
 void resort_rounds(PurplePlugin *plugin, int rounds, int refreshes) {
     PurpleBlistNode *buddy = middle_buddy();
     for (int round = 0; round < rounds; ++round) {
-        set_criterion(1, 1, FALSE);  // Name
-        set_criterion(2, 0, FALSE);
-        set_criterion(3, 0, FALSE);
-        for (int i = 0; i < refreshes; ++i)
-            timed(ORVANE, "sorted", round, [] { pidgin_blist_refresh(purple_get_blist()); });
-        timed_resort("reverse", round, [] { set_criterion(1, 1, TRUE); });
-        set_criterion(1, 1, FALSE);
+        set_criteria(NAME);
+        for (int i = 0; i < refreshes; ++i) timed(ORVANE, "sorted", round, refresh);
+        timed_resort("reverse", round, [] { set_row(0, CRITERION_NAME, TRUE); });
+        set_row(0, CRITERION_NAME, FALSE);
         drain_events();
-        timed_resort("status", round, [] { purple_prefs_set_int(orvane::PREF_SORT1, 2); });
-        set_criterion(1, 8, FALSE);  // Account, Name
-        set_criterion(2, 1, FALSE);
+        timed_resort("status", round, [] { purple_prefs_set_int(PREF_SORT1, CRITERION_STATUS); });
+        set_criteria({CRITERION_ACCOUNT, CRITERION_NAME});
         drain_events();
         GList *accounts = purple_accounts_get_all();
         purple_accounts_reorder(static_cast<PurpleAccount *>(g_list_last(accounts)->data), 0);
         timed_resort("account", round, [plugin] { tree_helpers::run_first_action(plugin); });
-        set_criterion(1, 5, FALSE);  // Priority, Name
+        set_criteria({CRITERION_PRIORITY, CRITERION_NAME});
         drain_events();
         timed_resort("priority", round, [buddy] { choose_priority(buddy); });
     }
 }
 
-gboolean run_resort_cb(gpointer) {
-    int rounds = env_int("ORVANE_BENCH_ROUNDS", 3);
-    int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
-    auto *gtkblist = static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
-    GtkTreeModel *model = GTK_TREE_MODEL(gtkblist->treemodel);
-    std::fprintf(out, "rows %d\n", tree_helpers::count_rows(model, nullptr));
-    g_signal_connect(model, "rows-reordered", G_CALLBACK(count_order_change_cb), nullptr);
-    PurplePlugin *plugin = purple_plugin_probe(g_getenv("ORVANE_BENCH_MODULE"));
-    // Orvane comes with Status, Name: most rows of the alphabetical list move.
-    set_criterion(1, 2, FALSE);
-    set_criterion(2, 1, FALSE);
-    timed_resort("enable", 0, [plugin] { purple_plugin_load(plugin); });
-    resort_rounds(plugin, rounds, refreshes);
-    set_criterion(1, 1, FALSE);
-    set_criterion(2, 0, FALSE);
+// The switches of method, once each: from Pidgin's Sort Buddies menu (the
+// radio item sets the host's preference), and by unloading the module, with
+// Orvane's order differing from Alphabetically's (Status, Name) and agreeing
+// with it (Name). Each beside the refresh of the list it sorted.
+void switch_phases(PurplePlugin *plugin) {
+    set_criteria(STATUS_NAME);
     drain_events();
-    timed(HOST, "unload", 0, [plugin] { purple_plugin_unload(plugin); });
-    timed(HOST, "host-switch", 0, [] { purple_prefs_set_string(orvane::HOST_PREF_SORT_TYPE, "status"); });
-    timed(HOST, "host-switch-floor", 0, [] { pidgin_blist_refresh(purple_get_blist()); });
-    std::fprintf(out, "rows %d\ndone\n", tree_helpers::count_rows(model, nullptr));
-    std::fclose(out);
-    out = nullptr;
-    purple_timeout_add(0, purple_core_quit_cb, nullptr);
-    return FALSE;
+    timed_with_floor(HOST, "menu-leave", 0, [] { choose_sort_type(HOST_ALPHABETICAL); });
+    // Orvane loaded, another method active: one refresh, no row moved.
+    timed(HOST, "reverse-inactive", 0, [] { set_row(0, CRITERION_STATUS, TRUE); });
+    set_row(0, CRITERION_STATUS, FALSE);
+    timed_with_floor(ORVANE, "menu-switch", 0, [] { choose_sort_type(SORT_METHOD_ID); });
+    timed_with_floor(HOST, "unload-differ", 0, [plugin] { purple_plugin_unload(plugin); });
+    set_criteria(NAME);  // no module to follow it
+    timed_with_floor(ORVANE, "reload", 0, [plugin] { purple_plugin_load(plugin); });
+    timed_with_floor(HOST, "unload-agree", 0, [plugin] { purple_plugin_unload(plugin); });
+    timed_with_floor(HOST, "host-switch", 0, [] { choose_sort_type(HOST_STATUS); });
 }
 
-gboolean run_cb(gpointer) {
+void run_resort() {
+    int rounds = env_int("ORVANE_BENCH_ROUNDS", 3);
+    int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
+    std::fprintf(out, "rows %d\n", shown_rows());
+    count_moves();
+    PurplePlugin *plugin = purple_plugin_probe(g_getenv("ORVANE_BENCH_MODULE"));
+    // Orvane comes with Status, Name: most rows of the alphabetical list move.
+    set_criteria(STATUS_NAME);
+    timed_resort("enable", 0, [plugin] { purple_plugin_load(plugin); });
+    resort_rounds(plugin, rounds, refreshes);
+    switch_phases(plugin);
+    finish();
+}
+
+void run_refresh() {
     int rounds = env_int("ORVANE_BENCH_ROUNDS", 5);
     int refreshes = env_int("ORVANE_BENCH_REFRESHES", 3);
     bool time_switch = env_int("ORVANE_BENCH_TIME_SWITCH", 0) != 0;
-    auto *gtkblist = static_cast<PidginBuddyList *>(purple_blist_get_ui_data());
-    GtkTreeModel *model = GTK_TREE_MODEL(gtkblist->treemodel);
-    std::fprintf(out, "rows %d\n", tree_helpers::count_rows(model, nullptr));
+    std::fprintf(out, "rows %d\n", shown_rows());
+    count_moves();
     constexpr int count = static_cast<int>(std::size(METHODS));
     for (int round = 0; round < rounds; ++round)
         for (int i = 0; i < count; ++i)
             measure(METHODS[(i + round) % count], round, refreshes, time_switch);
     // Every row taken out must have come back.
-    std::fprintf(out, "rows %d\ndone\n", tree_helpers::count_rows(model, nullptr));
-    std::fclose(out);
-    out = nullptr;
-    // Quitting from inside a module's own call would unload it under its feet.
-    purple_timeout_add(0, purple_core_quit_cb, nullptr);
+    finish();
+}
+
+gboolean run_cb(gpointer) {
+    if (g_strcmp0(g_getenv("ORVANE_BENCH_MODE"), "resort") == 0)
+        run_resort();
+    else
+        run_refresh();
     return FALSE;
 }
 
-bool all_connected() {
-    GList *accounts = purple_accounts_get_all();
-    if (!accounts) return false;
-    for (GList *entry = accounts; entry; entry = entry->next)
-        if (!purple_account_is_connected(static_cast<PurpleAccount *>(entry->data))) return false;
-    return purple_blist_get_ui_data() != nullptr;
-}
-
-// Starts once the accounts have been connected for a few ticks, so that the
-// statuses the protocol reports at login have all been placed.
-gboolean wait_cb(gpointer) {
-    ready_ticks = all_connected() ? ready_ticks + 1 : 0;
-    if (ready_ticks < 3) return TRUE;
-    bool resort = g_strcmp0(g_getenv("ORVANE_BENCH_MODE"), "resort") == 0;
-    purple_timeout_add(0, resort ? run_resort_cb : run_cb, nullptr);
-    return FALSE;
-}
+void start() { purple_timeout_add(0, run_cb, nullptr); }
 
 gboolean plugin_load(PurplePlugin *) noexcept {
     const char *path = g_getenv("ORVANE_BENCH_OUT");
     out = path ? std::fopen(path, "w") : nullptr;
     if (!out) return FALSE;
-    purple_timeout_add(200, wait_cb, nullptr);
+    driver_module::start_when_ready(start, 200);
     return TRUE;
 }
 
-PurplePluginInfo plugin_info = [] {
-    PurplePluginInfo info = test_module::info(
-        PURPLE_PLUGIN_STANDARD, "gtk-orvane-bench-driver", "Orvane benchmark driver",
-        "Times buddy-list refreshes (test only)",
-        "Times pidgin_blist_refresh with each sort method, then quits.");
-    info.ui_requirement = host::text(PIDGIN_UI);
-    info.load = plugin_load;
-    return info;
-}();
-
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
-    plugin->info = &plugin_info;
-    return purple_plugin_register(plugin);
-}
+namespace driver_module {
+
+const Descriptor DESCRIPTOR = {"gtk-orvane-bench-driver", "Orvane benchmark driver",
+                               "Times buddy-list refreshes (test only)",
+                               "Times pidgin_blist_refresh with each sort method, then quits.", plugin_load};
+
+}  // namespace driver_module

@@ -4,8 +4,9 @@
 # Instruction counts of the sorting engine under callgrind, a figure that does
 # not move with the machine's load: Ir per place_node_sorted of a contact
 # into its sorted group of 1,000 rows (and per row visited), and Ir per
-# compare_nodes call for each criterion. Only the measured loop is
-# instrumented (bench/micro_bench.cpp, --sweep).
+# compare_nodes call for each criterion, named as the settings panel names
+# it. Only the measured loop is instrumented (bench/micro_bench.cpp, --sweep);
+# the benchmark lists its sweeps (--list-sweeps).
 #   scripts/bench_callgrind.sh [BUILD_DIR] [KEEP_DIR]
 # KEEP_DIR keeps the callgrind.out files, for callgrind_annotate.
 set -eu
@@ -15,8 +16,7 @@ bin=$build/bench/orvane_microbench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-sweeps="place:name place:status_name place:logsize_name place:online_priority_lastname"
-for c in 1 2 3 4 5 6 7 8 9; do sweeps="$sweeps compare:$c"; done
+sweeps=$("$bin" --list-sweeps)
 
 for s in $sweeps; do echo "$s"; done | xargs -P "$(nproc)" -I{} sh -c '
   out="$1/$(echo "{}" | tr : _)"
@@ -35,7 +35,7 @@ for s in $sweeps; do
     awk -v s="$s" -v ir="$ir" -v calls="$1" -v rows="$2" 'BEGIN {
       printf "| %s | %d | %.1f | %.0f | %.0f |\n", s, calls, rows / calls, ir / calls, ir / rows }' ;;
   compare:*)
-    calls=$(sed -n 's/^sweep compare [0-9]*: \([0-9]*\) calls.*/\1/p' "$f.log")
+    calls=$(sed -n 's/^sweep compare [^:]*: \([0-9]*\) calls.*/\1/p' "$f.log")
     awk -v s="$s" -v ir="$ir" -v calls="$calls" 'BEGIN {
       printf "| %s | %d | | %.0f | |\n", s, calls, ir / calls }' ;;
   esac

@@ -10,17 +10,22 @@ one chat per fifty contacts, log files for a third of the buddies), starts
 Pidgin with orvane.so and the benchmark driver module (bench/pidgin_driver.cpp)
 and reads the driver's samples. It prints the medians of the refreshes of an
 already sorted list, the Orvane/host ratios, the medians of the switches
-(the first refresh after a change of method, with its row moves), and the
-growth exponent of each method's cost between sizes.
+from the host's "none" (the first re-placement under a method, with its row
+moves), and the growth exponent of each method's cost between sizes. Each
+list says on stderr when it starts and when it ends, with its elapsed time.
 
-With --resort it times instead the re-sorts a user causes (Reverse ticked,
-a criterion changed, Refresh Buddy List after the account order changed,
-Set Priority, enabling Orvane on a list sorted Alphabetically, unloading it)
-and Pidgin's own switch from Alphabetically to By status, each with its
-ratio to the refresh of the sorted list in the same run. The list then has
-two accounts, and comes up sorted Alphabetically without Orvane.
+With --resort it times instead the re-sorts a user causes while Orvane is
+the active method (Reverse ticked, a criterion changed, Refresh Buddy List
+after the account order changed, Set Priority, enabling Orvane on a list
+sorted Alphabetically), each with its ratio to the refresh of the sorted
+list in the same run, then once each the switches of method: to Orvane and
+away from it by Pidgin's Sort Buddies menu, a Reverse ticked under
+Alphabetically, unloading Orvane when its order differs from
+Alphabetically's and when it agrees, and Pidgin's own switch from
+Alphabetically to By status. The list then has two accounts, and comes up
+sorted Alphabetically without Orvane.
 
-    scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 5]
+    scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 3] [--jobs 2]
     scripts/bench_pidgin.py --build build-bench --resort [--sizes 250,1000,2000]
 """
 
@@ -32,11 +37,13 @@ import random
 import statistics
 import subprocess
 import sys
+import time
 from xml.sax.saxutils import escape, quoteattr
 
 from e2e_harness import orvane_e2e
-from orvane_e2e import (SORT_TYPE, BuildPaths, Pidgin, base_prefs, install_protocols, sort_key,
-                        work_folder, write_prefs)
+from orvane_e2e import (HIGH, LOW, NORMAL, NOTHING, PRIORITY_SETTING, SORT_TYPE, VERY_HIGH, VERY_LOW,
+                        BuildPaths, Pidgin, base_prefs, install_protocols, sort_key, work_folder,
+                        write_prefs)
 
 ACCOUNT = "bench@a"
 # The re-sort benchmark's second account, so that the account order matters.
@@ -45,6 +52,7 @@ PROTOCOL = "prpl-orvanetest-a"
 PROTOCOL_ICON = "orvanetesta"
 LOG_STAMP = "2024-01-01.120000+0000UTC.txt"
 GROUPS_SPREAD = 20
+PRIORITY_LEVELS = [VERY_LOW, LOW, NORMAL, HIGH, VERY_HIGH]
 
 FIRST = ["Anna", "Ben", "Carla", "Dmitri", "Eva", "Felix", "Greta", "Hugo", "Ines", "Jonas",
          "Kira", "Lars", "Mona", "Nils", "Olga", "Paul", "Quinn", "Rosa", "Sven", "Tara",
@@ -79,7 +87,7 @@ def buddy_xml(rng, name, alias, account=ACCOUNT):
         parts.append(setting("orvanetest-login", "int", 1700000000 + rng.randrange(10**6)))
     parts.append(setting("last_seen", "int", 1690000000 + rng.randrange(10**6)))
     if rng.random() < 0.25:
-        parts.append(setting("orvane_method_priority", "int", rng.randint(1, 5)))
+        parts.append(setting(PRIORITY_SETTING, "int", rng.choice(PRIORITY_LEVELS)))
     parts.append("</buddy>")
     return "".join(parts)
 
@@ -146,12 +154,15 @@ def seed_profile(profile, size, groups, build, resort=False):
     # For the re-sort benchmark the driver loads Orvane itself.
     prefs = base_prefs([driver] if resort else [paths.module, driver])
     prefs.update({SORT_TYPE: "alphabetical" if resort else "none",
-                  sort_key(1): 0, sort_key(2): 0, sort_key(3): 0})
+                  sort_key(1): NOTHING, sort_key(2): NOTHING, sort_key(3): NOTHING})
     write_prefs(profile, prefs)
     return size + size // 50 + groups
 
 
 def run_pidgin(size, groups, args):
+    """The samples of one list: {(method, phase): [ms]}, {(method, phase): [row moves]}."""
+    log(f"running {size} contacts in {groups} group(s) ...")
+    started = time.monotonic()
     with work_folder(f"orvane-bench-{size}-{groups}-", args.keep, announce=log) as work:
         profile = os.path.join(work, "profile")
         os.makedirs(profile)
@@ -169,19 +180,26 @@ def run_pidgin(size, groups, args):
             sys.exit(f"pidgin ended without samples for {size}/{groups} (exit {code}):\n"
                      + open(pidgin.log_path, errors="replace").read()[-3000:])
         samples = {}
+        moves = {}
         rows = []
         for line in lines:
             fields = line.split()
             if fields[:1] == ["rows"]:
                 rows.append(int(fields[1]))
             elif fields[:1] == ["moves"]:
-                samples.setdefault(("moves", fields[1]), []).append(int(fields[3]))
+                _, method, phase, _, count = fields
+                moves.setdefault((method, phase), []).append(int(count))
             elif fields[:1] == ["sample"]:
                 _, method, phase, _, ms = fields
                 samples.setdefault((method, phase), []).append(float(ms))
         if rows != [expected_rows, expected_rows]:
             sys.exit(f"{size}/{groups}: the list showed {rows} rows, {expected_rows} expected")
-        return samples
+    log(f"done {size} contacts in {groups} group(s): {duration(time.monotonic() - started)}")
+    return samples, moves
+
+
+def duration(seconds):
+    return f"{int(seconds) // 60} min {int(seconds) % 60:02d} s"
 
 
 def log(message):
@@ -197,64 +215,98 @@ RESORT_PHASES = [("reverse", "Reverse ticked on First"), ("status", "First Name 
                  ("account", "Refresh after account order reversed"),
                  ("priority", "Set Priority (Priority first)"),
                  ("enable", "enabling Orvane on an Alphabetical list")]
+# The switches of method, once each, with the refresh each is measured against.
+SWITCH_PHASES = [("menu-switch", "Sort Buddies → Orvane (Status, Name) from Alphabetically"),
+                 ("menu-leave", "Sort Buddies → Alphabetically from Orvane (Status, Name)"),
+                 ("reverse-inactive", "Reverse ticked under Alphabetically"),
+                 ("unload-differ", "unload, Status, Name → Alphabetically"),
+                 ("unload-agree", "unload, Name → Alphabetically"),
+                 ("reload", "loading Orvane (Name) on an Alphabetical list"),
+                 ("host-switch", "Pidgin's own Alphabetically → By status")]
+
+
+def by_phase(table):
+    """{phase: values} of the re-sort run, whose phases name one method each."""
+    return {phase: values for (_, phase), values in table.items()}
+
+
+def layout_title(layout):
+    return "one group" if layout == 1 else f"{layout} groups"
 
 
 def print_resort_tables(results, sizes, layouts):
     for layout in layouts:
-        title = "one group" if layout == 1 else f"{layout} groups"
-        print(f"\n## Re-sorts, {title}: median ms, and the median ratio of each re-sort to the "
-              "refresh of the list it sorted, timed right after it (same criteria)")
-        heads = ["sorted refresh (Name)"] + [h for _, h in RESORT_PHASES] + [
-            "unload", "Pidgin's own switch Alphabetically → By status",
-            "Pidgin's switch / Reverse ticked"]
+        title = layout_title(layout)
+        print(f"\n## Re-sorts with Orvane active, {title}: median ms, and the median ratio of each "
+              "re-sort to the refresh of the list it sorted, timed right after it (same criteria)")
+        heads = ["sorted refresh (Name)"] + [h for _, h in RESORT_PHASES]
         print("| contacts | " + " | ".join(heads) + " |")
         print("|" + "---|" * (len(heads) + 1))
         for size in sizes:
-            got = results[(size, layout)]
-            times = {phase: values for (kind, phase), values in got.items() if kind != "moves"}
+            times = by_phase(results[(size, layout)][0])
             med = {phase: statistics.median(values) for phase, values in times.items()}
             cells = [f"{med['sorted']:.0f}"]
-            for phase, _ in RESORT_PHASES + [("host-switch", "")]:
-                if phase == "host-switch":
-                    cells.append(f"{med['unload']:.0f} ({med['unload'] / med['sorted']:.2f}×)")
+            for phase, _ in RESORT_PHASES:
                 # Each re-sort against the floor refresh timed right after
                 # it: a busy machine slows both alike.
                 ratios = [t / floor for t, floor in zip(times[phase], times[phase + "-floor"])]
                 cells.append(f"{med[phase]:.0f} ({statistics.median(ratios):.2f}×)")
-            cells.append(f"{med['host-switch'] / med['reverse']:.1f}×")
             print(f"| {size} | " + " | ".join(cells) + " |")
-        print(f"\nRow moves that changed an order, most in one re-sort, {title} "
-              "(a pre-order counts one per group it reorders; a floor refresh should make none):")
+        print(f"\n## Switches of method, {title}: ms of one sample, and its ratio to the refresh "
+              "timed right after it under the method switched to (the host's for a switch away "
+              "and for an unload)")
+        print("| contacts | " + " | ".join(h for _, h in SWITCH_PHASES) + " |")
+        print("|" + "---|" * (len(SWITCH_PHASES) + 1))
         for size in sizes:
-            got = results[(size, layout)]
-            moves = {phase: max(counts) for (kind, phase), counts in got.items() if kind == "moves"}
-            print(f"- {size}: " + ", ".join(f"{phase} {count}" for phase, count in sorted(moves.items())))
+            times = by_phase(results[(size, layout)][0])
+            cells = []
+            for phase, _ in SWITCH_PHASES:
+                # Reverse under another method has no floor of its own: the
+                # refresh after the switch away is of the same list.
+                floor = times.get(phase + "-floor", times["menu-leave-floor"])[0]
+                cells.append(f"{times[phase][0]:.0f} ({times[phase][0] / floor:.2f}×)")
+            print(f"| {size} | " + " | ".join(cells) + " |")
+        print(f"\nRow moves that changed an order, most in one change, {title} "
+              "(a pre-order counts one per group it reorders; a floor refresh, a change under "
+              "another method and an unload to an agreeing order should make none):")
+        for size in sizes:
+            moves = {phase: max(counts) for phase, counts in by_phase(results[(size, layout)][1]).items()}
+            floors = max(count for phase, count in moves.items() if phase.endswith("-floor"))
+            print(f"- {size}: " + ", ".join(f"{phase} {count}" for phase, count in sorted(moves.items())
+                                           if not phase.endswith("-floor"))
+                  + f"; every floor refresh at most {floors}")
 
 
 def print_tables(results, sizes, layouts):
     methods = HOST_METHODS + ORVANE_METHODS
     for layout in layouts:
-        title = "one group" if layout == 1 else f"{layout} groups"
+        title = layout_title(layout)
         print(f"\n## Refresh of a sorted list, {title}: median ms")
         head = "| contacts | " + " | ".join(methods) + " | " + " | ".join(
             f"{o.split('(')[1][:-1]}/{h}" for o, h in RATIOS) + " |"
         print(head)
         print("|" + "---|" * (head.count("|") - 1))
         for size in sizes:
-            med = {m: statistics.median(results[(size, layout)][(m, "sorted")]) for m in methods}
+            med = {m: statistics.median(results[(size, layout)][0][(m, "sorted")]) for m in methods}
             cells = [f"{med[m]:.1f}" for m in methods]
             cells += [f"{med[o] / med[h]:.2f}" for o, h in RATIOS]
             print(f"| {size} | " + " | ".join(cells) + " |")
-        timed = [size for size in sizes if (methods[0], "switch") in results[(size, layout)]]
+        timed = [size for size in sizes if (methods[0], "switch") in results[(size, layout)][0]]
         if timed:
-            print(f"\n## Switch of method from the unsorted order (the re-sort, with its row "
-                  f"moves), {title}: median ms")
+            print(f"\n## Switch of method from \"none\" (the buddy list's own order), as the "
+                  f"Sort Buddies menu makes it, {title}: median ms (most row moves that changed "
+                  "an order)")
             print("| contacts | " + " | ".join(methods) + " |")
             print("|" + "---|" * (len(methods) + 1))
             for size in timed:
-                cells = [f"{statistics.median(results[(size, layout)][(m, 'switch')]):.1f}"
+                samples, moves = results[(size, layout)]
+                cells = [f"{statistics.median(samples[(m, 'switch')]):.1f} ({max(moves[(m, 'switch')])})"
                          for m in methods]
                 print(f"| {size} | " + " | ".join(cells) + " |")
+        setup = [max(counts) for size in sizes
+                 for (_, phase), counts in results[(size, layout)][1].items() if phase == "setup"]
+        print(f"\nOrvane's criteria set under \"none\" before a switch moved at most "
+              f"{max(setup, default=0)} rows ({title}).")
         if len(sizes) > 1:
             print(f"\n## Growth exponent of the sorted refresh, {title} "
                   "(log cost ratio / log size ratio)")
@@ -266,8 +318,8 @@ def print_tables(results, sizes, layouts):
             for m in methods:
                 cells = []
                 for a, b in spans:
-                    ta = statistics.median(results[(a, layout)][(m, "sorted")])
-                    tb = statistics.median(results[(b, layout)][(m, "sorted")])
+                    ta = statistics.median(results[(a, layout)][0][(m, "sorted")])
+                    tb = statistics.median(results[(b, layout)][0][(m, "sorted")])
                     cells.append(f"{exponent(ta, tb, a, b):.2f}")
                 print(f"| {m} | " + " | ".join(cells) + " |")
 
@@ -275,10 +327,12 @@ def print_tables(results, sizes, layouts):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build-bench")
-    parser.add_argument("--sizes", default="250,1000,2000,4000")
+    parser.add_argument("--sizes", default="250,1000,2000",
+                        help="contacts per list; 4000 and more on request (Pidgin's own switches "
+                             "grow with the cube of a group)")
     parser.add_argument("--layouts", default="1,20", help="groups per list: 1 and/or 20")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--refreshes", type=int, default=3, help="sorted refreshes per round")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--refreshes", type=int, default=2, help="sorted refreshes per round")
     parser.add_argument("--timeout", type=int, default=7200)
     parser.add_argument("--switch-max", type=int, default=1000,
                         help="largest list whose switches of method are timed (their cost "
@@ -299,16 +353,19 @@ def main():
     print(f"# {version} under Xvfb; {os.cpu_count()} CPUs, {cpu}; "
           f"{args.rounds} rounds x {args.refreshes} sorted refreshes per method")
     print(f"# {args.jobs} list(s) at a time", flush=True)
+    started = time.monotonic()
     results = {}
     lists = [(size, layout) for layout in layouts for size in sizes]
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = {}
+        # Largest first, so that the long lists do not end the run alone;
+        # each list says when it starts and ends.
         for size, layout in sorted(lists, key=lambda l: -l[0] * (4 if l[1] == 1 else 1)):
-            print(f"running {size} contacts in {layout} group(s) ...", file=sys.stderr, flush=True)
             futures[(size, layout)] = pool.submit(run_pidgin, size, layout, args)
         for key, future in futures.items():
             results[key] = future.result()
     (print_resort_tables if args.resort else print_tables)(results, sizes, layouts)
+    log(f"all lists: {duration(time.monotonic() - started)}")
 
 
 if __name__ == "__main__":

@@ -30,4 +30,4 @@ endforeach()
 # (tests/e2e, the demo and the screenshots).
 orvane_host_module(orvane-e2e-driver OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e TEST_ONLY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp ${CMAKE_CURRENT_LIST_DIR}/support/driver_module.cpp)

@@ -47,7 +47,7 @@
 #include "host.h"
 #include "keys.h"
 #include "node_menu.h"
-#include "test_module.h"
+#include "driver_module.h"
 #include "tree_helpers.h"
 #include "widget_helpers.h"
 #include "driver.h"
@@ -133,7 +133,6 @@ constexpr char ORVANE_ID[] = "gtk-mirelo-orvane";
 
 std::vector<e2e::Command> script;
 std::size_t next_command = 0;
-int ready_ticks = 0;
 std::string report_file;
 
 PurplePlugin *orvane() {
@@ -817,25 +816,11 @@ gboolean step_cb(gpointer) noexcept {
     return FALSE;
 }
 
-bool ready() {
-    if (!window() || !window()->treemodel) return false;
-    for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next) {
-        auto *account = static_cast<PurpleAccount *>(entry->data);
-        if (purple_account_get_enabled(account, PIDGIN_UI) && !purple_account_is_connected(account))
-            return false;
-    }
-    return true;
-}
-
-// Starts once the window exists and the accounts have been connected for a
-// few turns, so that the statuses reported at login have all been placed.
-gboolean wait_ready_cb(gpointer) noexcept {
-    ready_ticks = ready() ? ready_ticks + 1 : 0;
-    if (ready_ticks < 3) return TRUE;
+// Once the window is up and the accounts connected.
+void start() {
     g_signal_connect(window()->treemodel, "rows-reordered", G_CALLBACK(count_move_cb), nullptr);
     e2e::report({"ready"});
     schedule_step();
-    return FALSE;
 }
 
 gboolean plugin_load(PurplePlugin *) noexcept {
@@ -844,19 +829,9 @@ gboolean plugin_load(PurplePlugin *) noexcept {
     report_file = path;
     e2e::open_report(path);
     script = e2e::read_script(g_getenv("ORVANE_E2E_SCRIPT"));
-    purple_timeout_add(20, wait_ready_cb, nullptr);
+    driver_module::start_when_ready(start, 20);
     return TRUE;
 }
-
-PurplePluginInfo plugin_info = [] {
-    PurplePluginInfo info = test_module::info(
-        PURPLE_PLUGIN_STANDARD, "gtk-orvane-e2e-driver", "Orvane end-to-end driver",
-        "Runs an end-to-end scenario (test only)",
-        "Runs the scenario of ORVANE_E2E_SCRIPT, reports, then quits.");
-    info.ui_requirement = host::text(PIDGIN_UI);
-    info.load = plugin_load;
-    return info;
-}();
 
 }  // namespace
 
@@ -868,7 +843,10 @@ const std::string &report_path() { return report_file; }
 
 }  // namespace driver
 
-extern "C" __attribute__((visibility("default"))) gboolean purple_init_plugin(PurplePlugin *plugin) {
-    plugin->info = &plugin_info;
-    return purple_plugin_register(plugin);
-}
+namespace driver_module {
+
+const Descriptor DESCRIPTOR = {"gtk-orvane-e2e-driver", "Orvane end-to-end driver",
+                               "Runs an end-to-end scenario (test only)",
+                               "Runs the scenario of ORVANE_E2E_SCRIPT, reports, then quits.", plugin_load};
+
+}  // namespace driver_module
