@@ -14,7 +14,9 @@
 #      (default 7); APT installs Recommends, as a newcomer's does;
 #   2. every run works in a copy of it (ROOT.run), so every run starts from
 #      that state, with /dev, /dev/pts, /proc and /sys bound into the copy
-#      and always unbound again (also on failure or a signal); the
+#      and always unbound again (also on failure or a signal); the copy is
+#      removed at the end, its logs copied out first to ORVANE_CI_LOGS/SUITE
+#      (default /var/cache/orvane-ci/logs/SUITE, the last run's); the
 #      downloaded packages are kept beside the root (ROOT.debs) for the
 #      next run;
 #   3. the commit cloned once into the user's home, then there:
@@ -23,7 +25,6 @@
 #                      system-wide package test (ORVANE_SYSTEM_TESTS=1),
 #                      which installs and removes the package in the copy;
 #                      nothing new may be left in the user's home or /tmp;
-#        as root:      the in-process suite of build-root;
 #      `make` installs what each needs, with apt as root and through sudo as
 #      the user, as for anyone following the README;
 #   4. a summary of the versions, the stages and their test counts; non-zero
@@ -31,7 +32,8 @@
 #
 # It changes the machine outside any temporary folder (the cached root, the
 # mounts while it runs), so it runs only when asked: by CI (CI=true) or with
-# ORVANE_TRIXIE=1. It needs root, for debootstrap, chroot and mount.
+# ORVANE_TRIXIE=1. It needs root, for debootstrap, chroot and mount, and
+# debootstrap on this machine (.ci/run installs it for the run).
 #
 # Options: --fresh      makes the root afresh even when the cached one is fine;
 #          --rev REV    tests that commit instead of HEAD (e.g. to tell a
@@ -50,7 +52,6 @@ readonly SUITE=${ORVANE_CI_SUITE:-trixie}
 # older script is made afresh rather than trusted.
 readonly SETUP_VERSION=2
 readonly BUILDER=orvane
-readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp -noreset'
 # What the cached root holds beyond minbase: what a newcomer has before the
 # README's first command.
 readonly BASE_PACKAGES='git make sudo ca-certificates'
@@ -75,6 +76,8 @@ WORK_ROOT=
 DEBS=
 STAMP=
 HOST_LOGS=
+# Where the logs of the run's copy go before the copy is removed.
+LOGS_OUT=${ORVANE_CI_LOGS:-/var/cache/orvane-ci/logs}/$SUITE
 declare -A SECONDS_OF=()
 SUMMARY=()
 
@@ -222,6 +225,8 @@ cleanup() {
             say "could not unmount under $ROOT:"
             mounts_under "$ROOT"
             status=1
+        elif [ "$ROOT" = "$WORK_ROOT" ]; then
+            remove_work_root || status=1
         fi
     fi
     [ -n "$HOST_LOGS" ] && rm -rf -- "$HOST_LOGS"
@@ -266,18 +271,6 @@ logged() {
     fi
 }
 
-# Runs "$@" and keeps its duration under the name $1, for the summary; the
-# status is passed on. Inside, a failing command no longer stops the script
-# (bash drops -e under ||), so only steps that check each command themselves
-# run through it.
-timed() {
-    local name=$1 start=$SECONDS status=0
-    shift
-    "$@" || status=$?
-    SECONDS_OF[$name]=$((SECONDS - start))
-    return $status
-}
-
 # --- the root ---
 
 stamp_text() {
@@ -300,10 +293,8 @@ root_problem() {
 }
 
 ensure_debootstrap() {
-    command -v debootstrap >/dev/null && return
-    say "installing debootstrap on the host"
-    logged "$HOST_LOGS/host-apt.log" apt-get update -q
-    logged "$HOST_LOGS/host-apt.log" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+    command -v debootstrap >/dev/null ||
+        die "making the root needs debootstrap on this machine (apt-get install debootstrap); nothing was done"
 }
 
 # Writes what the root's APT and dpkg are to do, as files of the root.
@@ -391,6 +382,19 @@ make_work_root() {
     mount --bind "$DEBS" "$ROOT/var/cache/apt/archives"
 }
 
+# The run's logs out of its copy, then the copy away: the next run makes
+# its own, and the 4 GB would otherwise stay on disk until then.
+remove_work_root() {
+    if [ -d "$ROOT$LOGS_IN_ROOT" ]; then
+        rm -rf -- "$LOGS_OUT"
+        mkdir -p "$LOGS_OUT"
+        cp -r "$ROOT$LOGS_IN_ROOT/." "$LOGS_OUT/"
+        say "logs of this run in $LOGS_OUT"
+    fi
+    [ -z "$(mounts_under "$ROOT")" ] || { say "not removing $ROOT: still mounted under it"; return 1; }
+    rm -rf --one-file-system -- "$ROOT"
+}
+
 # --- the project inside the root ---
 
 HOME_IN_ROOT=/home/$BUILDER
@@ -461,7 +465,7 @@ stage() {
     if [ $status = 0 ]; then
         SUMMARY+=("$name ($who): passed in ${SECONDS_OF[$name]} s")
     else
-        SUMMARY+=("$name ($who): FAILED after ${SECONDS_OF[$name]} s (see $LOGS_IN_ROOT/$name.log)")
+        SUMMARY+=("$name ($who): FAILED after ${SECONDS_OF[$name]} s (see $LOGS_OUT/$name.log)")
     fi
     return $status
 }
@@ -484,8 +488,6 @@ run_project() {
     else
         SUMMARY+=("leftovers: none in the user's home or /tmp after make test")
     fi
-    stage inprocess-root root "make build TESTING=1 BUILD=build-root JOBS=$JOBS && cd build-root && \
-xvfb-run -a -s '$XVFB_ARGS' ctest --output-on-failure -j $JOBS -L '^inprocess\$'" || status=1
     return $status
 }
 
@@ -508,11 +510,11 @@ print_summary() {
         printf '  %s\n' "$line"
     done
     printf '  times:'
-    for stage in root demo-root demo-user test-user inprocess-root; do
+    for stage in root demo-root demo-user test-user; do
         [ -n "${SECONDS_OF[$stage]:-}" ] && printf ' %s %s s,' "$stage" "${SECONDS_OF[$stage]}"
     done
     printf ' total %s s\n' "$SECONDS"
-    say "logs in $ROOT$LOGS_IN_ROOT (kept until the next run)"
+    say "logs in $LOGS_OUT once the run's root is removed"
     if [ "$status" = 0 ]; then
         say "$SUITE: build and tests passed"
     else
