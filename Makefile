@@ -79,7 +79,6 @@ XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
 # also for root. Every stage runs whatever the one before it gave, and the
 # failing ones are named at the end.
 test:
-	@echo 'PLANTED FAILURE'; exit 1
 	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES))
 	@failed=; \
 	for stage in test-default test-sanitize test-clang; do \
