@@ -15,8 +15,9 @@
 #                        root; may be given more than once
 #   --autopkgtest        debian/tests run by autopkgtest (virt-chroot) against
 #                        the built package in that root
-#   --lintian            the suite's own lintian --pedantic on the source and
-#                        binary packages; no error or warning may remain
+#   --lintian            the suite's own lintian --pedantic --display-info
+#                        --display-experimental on the source and binary
+#                        packages: no tag may remain but the overridden ones
 #   --reprotest          reprotest builds the source package twice in the root,
 #                        varying what it varies by default (build path, time,
 #                        CPUs, umask, time zone, locale, environment, file
@@ -107,7 +108,7 @@ cleanup() {
     [ -z "$ROOT_CHILD" ] || end_tree "$ROOT_CHILD"
     stop_processes_in_root "$root"
     [ -z "$cache" ] || stop_processes_in_root "$cache.new"
-    [ $status = 0 ] || [ $failed = 1 ] || [ ${#ROOT_STEPS[@]} = 0 ] || ROOT_STEPS+=("FAIL  stopped (status $status)")
+    [ $status -le 128 ] || ROOT_STEPS+=("FAIL  stopped by a signal (status $status)")
     echo
     print_steps
     if [ -n "$out" ]; then
@@ -240,13 +241,15 @@ if [ $lintian = 1 ]; then
         # shellcheck disable=SC2016 # dpkg's own ${Version}
         say "lintian $(chroot "$root" dpkg-query -W -f='${Version}' lintian), --pedantic --display-info --display-experimental:"
         sed 's/^/    /' "$logs/lintian.log"
-        # As in check_deb.sh: the package follows unstable's Debian Policy,
-        # and a lintian older than it (Debian 12's) may warn only that.
-        if grep -E '^[EW]: ' "$logs/lintian.log" |
+        # No tag at all but those overridden, each with its reason (the
+        # overrides are not shown). As in check_deb.sh: the package follows
+        # unstable's Debian Policy, and a lintian older than it (Debian
+        # 12's) may warn newer-standards-version, and only that.
+        if grep -E '^[EWIPX]: ' "$logs/lintian.log" |
             grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q .; then
-            ROOT_STEPS+=("FAIL  lintian: errors or warnings (lintian.log)"); failed=1
+            ROOT_STEPS+=("FAIL  lintian: tags without an override and its reason (lintian.log)"); failed=1
         else
-            ROOT_STEPS+=("PASS  lintian: $(grep -cE '^[A-Z]: ' "$logs/lintian.log") tags, no error or warning")
+            ROOT_STEPS+=("PASS  lintian: no tag but the overridden ones")
         fi
     else
         failed=1
