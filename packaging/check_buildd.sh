@@ -105,6 +105,7 @@ cleanup() {
     # A signal may come while a step's output goes to its log: the summary
     # and any complaint go where the run's own output goes.
     exec >&3 2>&4
+    [ $status -le 128 ] || say "stopped by a signal (status $status): ending what runs in the root"
     [ -z "$ROOT_CHILD" ] || end_tree "$ROOT_CHILD"
     stop_processes_in_root "$root"
     [ -z "$cache" ] || stop_processes_in_root "$cache.new"

@@ -152,6 +152,7 @@ cleanup() {
     local status=$?
     set +e
     trap - EXIT INT TERM HUP
+    [ $status -le 128 ] || say "stopped by a signal (status $status): ending what runs in the root"
     [ -z "$ROOT_CHILD" ] || end_tree "$ROOT_CHILD"
     if [ -n "$ROOT" ] && [ -d "$ROOT" ]; then
         stop_processes_in_root "$ROOT" || status=1
