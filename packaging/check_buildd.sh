@@ -145,12 +145,13 @@ make_buildd_root() {
 }
 
 # The cached root, made afresh when missing, unfinished, made differently
-# or old; one run at a time makes or copies it.
+# or old. One run at a time per suite: the runs share the root and its
+# package cache (where apt takes a lock of its own).
 cached_root() {
     local stamp=$cache/.orvane-buildd problem=
     mkdir -p "$(dirname "$cache")"
     exec 8>"$cache.lock"
-    flock 8
+    flock -n 8 || { say "another run uses $cache; waiting for it"; flock 8; }
     if [ ! -f "$stamp" ]; then problem="there is none yet"
     elif [ "$(cat "$stamp")" != "$(printf 'suite=%s setup=%s mirror=%s' "$suite" "$SETUP_VERSION" "$mirror")" ]; then
         problem="it was made differently"
@@ -166,7 +167,6 @@ cached_root() {
         say "the cached root $cache, made $(date -r "$stamp" '+%F %R')"
     fi
     step "a fresh copy of the cached root" "$logs/copy.log" cp -a "$cache" "$root" || exit 1
-    exec 8>&-
     mkdir -p "$cache.debs"
     ROOT_APT_CACHE=$cache.debs
 }

@@ -27,11 +27,11 @@ die() { printf '[%s] ERROR: %s\n' "$ROOT_TAG" "$*" >&2; exit 1; }
 
 # waited COMMAND...: COMMAND in the background, waited for, so that a
 # signal reaches the caller's traps at once (bash runs them only between
-# commands). It does not inherit fd 9 (a caller's lock): an Xvfb outliving
-# a killed run would hold the lock forever.
+# commands). It does not inherit fds 8 and 9 (the callers' locks): an Xvfb
+# outliving a killed run would hold the lock forever.
 waited() {
     local status=0
-    "$@" 9>&- &
+    "$@" 8>&- 9>&- &
     ROOT_CHILD=$!
     wait "$ROOT_CHILD" || status=$?
     ROOT_CHILD=
