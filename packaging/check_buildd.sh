@@ -245,9 +245,13 @@ if [ $lintian = 1 ]; then
         # No tag at all but those overridden, each with its reason (the
         # overrides are not shown). As in check_deb.sh: the package follows
         # unstable's Debian Policy, and a lintian older than it (Debian
-        # 12's) may warn newer-standards-version, and only that.
+        # 12's) may warn newer-standards-version. The overrides that only
+        # Debian 12's lintian needs (it asks for Priority and cannot read a
+        # version 5 watch file) are unused under a newer one.
         if grep -E '^[EWIPX]: ' "$logs/lintian.log" |
-            grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q .; then
+            grep -vE '^W: pidgin-orvane source: newer-standards-version ' |
+            grep -vE '^I: pidgin-orvane( source)?: unused-override (recommended-field|missing-debian-watch-file-standard) ' |
+            grep -q .; then
             ROOT_STEPS+=("FAIL  lintian: tags without an override and its reason (lintian.log)"); failed=1
         else
             ROOT_STEPS+=("PASS  lintian: no tag but the overridden ones")
