@@ -65,12 +65,20 @@ TESTING_ARG = $(if $(TESTING),-DBUILD_TESTING=ON)
 # `make demo` adds the demo's test protocols and driver, without the tests.
 DEMO_ARG = $(if $(DEMO),-DORVANE_DEMO=ON)
 
+# The default, sanitizer and clang builds share one folder of compiled test
+# locales beside them.
+TEST_LOCALES ?= $(BUILD)-locales
+TEST_LOCALES_ARG = -DORVANE_TEST_LOCALE_DIR=$(abspath $(TEST_LOCALES))
+
 build: check-build
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG) $(DEMO_ARG)
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) $(TESTING_ARG) $(if $(TESTING),$(TEST_LOCALES_ARG)) $(DEMO_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Widget tests need a display: the suite runs under a private Xvfb.
-XVFB := xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset"
+# How the suites run (tests/run_settings.sh, which the scripts read too):
+# widget tests need a display, so every suite runs under a private Xvfb.
+run_setting = $(shell . ./tests/run_settings.sh && printf '%s' "$$$(1)")
+XVFB_ARGS := $(call run_setting,ORVANE_XVFB_ARGS)
+XVFB := xvfb-run -a -s "$(XVFB_ARGS)"
 
 # Every test of the default build, then the in-process suites again under
 # the sanitizers and once built with clang++. The test that installs the
@@ -97,12 +105,14 @@ test-default:
 # build-check (the built files checked by the host's tools), install (the
 # install targets into scratch folders), e2e (the real Pidgin), memcheck
 # (the real Pidgin under valgrind), dist (a git checkout), package (the
-# Debian package built), system (the package installed system-wide). The
-# in-process suites are what the sanitizer and clang builds run.
-IN_PROCESS_TESTS := -L '^inprocess$$'
+# Debian package built), system (the package installed system-wide),
+# catalogue (the catalogues' content, without the module). The in-process
+# suites are what the sanitizer and clang builds run.
+IN_PROCESS_TESTS := -L '$(call run_setting,ORVANE_INPROCESS_LABELS)'
 
 # The in-process suites again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any report fails the run. The sanitizer
+# UndefinedBehaviorSanitizer (without the benchmarks and the end-to-end
+# driver, which no in-process test runs): any report fails the run. The sanitizer
 # options and the one suppression file (tests/support/lsan.supp: leaks of
 # the host's own start-up, each with its reason) are part of every test's
 # environment (tests/environment.cmake). The end-to-end and packaging tests
@@ -111,7 +121,7 @@ SANITIZE_BUILD ?= $(BUILD)-asan
 
 test-sanitize:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DORVANE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
@@ -121,7 +131,7 @@ CLANG_BUILD ?= $(BUILD)-clang
 
 test-clang:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
 
@@ -180,15 +190,29 @@ deb: check-deb
 
 # The release tarball pidgin-orvane-<version>.tar.xz of the committed tree
 # (without debian/), in $(BUILD); it needs only git and xz. `make distcheck`
-# also builds it in a scratch folder and runs its in-process suites.
+# also checks what it holds (the dist tests), then unpacks it in a scratch
+# folder, builds it there and runs what a package build runs from it (the
+# Debian package build, part of `make test`, does the same from the same
+# tarball, with its warnings checked).
+DISTCHECK_DIR ?= $(BUILD)-distcheck
+PACKAGE_TESTS := -L '$(call run_setting,ORVANE_PACKAGE_LABELS)'
+
 dist:
 	$(call require,git xz-utils)
 	packaging/make_dist.sh . $(BUILD)
 
-distcheck: dist
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+distcheck:
+	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) git xz-utils)
 	$(MAKE) --no-print-directory build TESTING=1
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -L '^dist$$'
+	cd $(BUILD) && ctest --output-on-failure -L '^dist$$'
+	rm -rf $(DISTCHECK_DIR) && mkdir -p $(DISTCHECK_DIR)
+	tarball=$$(packaging/make_dist.sh . $(DISTCHECK_DIR) | tail -1) && \
+		tar -xJf "$$tarball" -C $(DISTCHECK_DIR) && \
+		cmake -S "$${tarball%.tar.xz}" -B $(DISTCHECK_DIR)/build $(CMAKE_ARGS) -DBUILD_TESTING=ON && \
+		cmake --build $(DISTCHECK_DIR)/build -j $(JOBS) && \
+		cd $(DISTCHECK_DIR)/build && $(XVFB) ctest --output-on-failure -j $(JOBS) $(PACKAGE_TESTS)
+	rm -rf $(DISTCHECK_DIR)
+	@echo "make distcheck: the release tarball builds and passes its suites"
 
 # The catalogue template afresh from the sources, then merged into every
 # translation.
@@ -242,4 +266,5 @@ screenshots:
 	scripts/orvane_demo.py screenshots --build $(BUILD) --out docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(SYSTEM_BUILD) $(DEB_OUT) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(SYSTEM_BUILD) $(DEB_OUT) $(BENCH_BUILD) \
+		$(TEST_LOCALES) $(DISTCHECK_DIR)

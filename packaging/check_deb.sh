@@ -6,8 +6,8 @@
 # a distribution would, with build_deb.sh (the release tarball as the
 # .orig.tar.xz, the committed debian/ beside it, dpkg-buildpackage -us -uc,
 # its in-process tests included), without root: run as root, it builds as
-# the user nobody. Then checks the result:
-# lintian --pedantic shows no error or warning, the module passes
+# the user nobody. Then checks the result: the build gives no compiler or
+# linker warning, lintian --pedantic shows no error or warning, the module passes
 # hardening-check, the AppStream metadata validates, the package holds the
 # module, every catalogue and its documents, and the machine is as before.
 # The packages stay in WORK_DIR for the install test.
@@ -51,6 +51,10 @@ fi
 "$src/packaging/build_deb.sh" "${as_user[@]}" "$src" "$builder" > "$work/build.log" 2>&1 ||
     { tail -80 "$work/build.log"; echo "FAIL: build_deb.sh (dpkg-buildpackage)"; exit 1; }
 grep -E '^(building pidgin-orvane|dpkg-source: info: building|dpkg-buildpackage: info: full upload|.*tests passed)' "$work/build.log"
+# The build from the release tarball, with the distribution's flags, is
+# free of compiler and linker warnings.
+warnings=$(grep -E '^[^ ]+:[0-9]+(:[0-9]+)?: warning:|(^|/)ld(\.[a-z]+)?: warning:' "$work/build.log")
+[ -z "$warnings" ] || { printf '%s\n' "$warnings"; fail "the package build from the release tarball warns"; }
 # lintian on the source and both binary packages, as the builder.
 changes=$builder/pidgin-orvane_${packaged}_$(dpkg --print-architecture).changes
 [ -f "$changes" ] || { echo "FAIL: dpkg-buildpackage made no $(basename "$changes")"; exit 1; }

@@ -3,9 +3,11 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_dist.sh SOURCE_DIR VERSION
 # Makes the release tarball of SOURCE_DIR's committed tree in a scratch
-# folder, checks that it holds exactly the committed files but the Debian
-# packaging (debian/) under one pidgin-orvane-VERSION/ folder, then builds
-# it there and runs the in-process suites from it. Skipped (77) outside a git checkout, as in an
+# folder and checks that it holds exactly the committed files but the Debian
+# packaging (debian/) under one pidgin-orvane-VERSION/ folder, and that root
+# gets the same tarball from a clone another user owns. Building it and
+# running its suites is `make distcheck`'s, and the Debian package build's
+# (package.deb_builds_clean). Skipped (77) outside a git checkout, as in an
 # unpacked tarball.
 set -u
 src=$1 version=$2
@@ -40,11 +42,4 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
     echo "the same tarball from a clone that nobody owns, read as root"
 fi
 
-tar -xJf "$tarball" -C "$work" || fail "unpacking"
-build=$work/build
-cmake -S "$work/$name" -B "$build" -DBUILD_TESTING=ON > "$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure"; }
-cmake --build "$build" -j "${ORVANE_JOBS:-$(nproc)}" > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
-grep -q 'warning:' "$work/build.log" && { grep 'warning:' "$work/build.log"; fail "the build from the tarball warns"; }
-(cd "$build" && ctest -j "${ORVANE_JOBS:-$(nproc)}" -L '^inprocess$' --output-on-failure) ||
-    fail "the in-process suites from the tarball"
-echo "$name.tar.xz: $(wc -l < "$work/listed") files, builds and passes its in-process suites"
+echo "$name.tar.xz: $(wc -l < "$work/listed") files, exactly the committed tree but debian/"

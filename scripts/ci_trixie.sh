@@ -13,8 +13,11 @@
 #      while it is complete and younger than ORVANE_TRIXIE_MAX_AGE_DAYS
 #      (default 7); APT installs Recommends, as a newcomer's does;
 #   2. every run works in a copy of it (ROOT.run), so every run starts from
-#      that state, with /dev, /dev/pts, /proc and /sys bound into the copy
-#      and always unbound again (also on failure or a signal); the
+#      that state; each command in it runs in a private mount namespace of
+#      its own with /proc, /sys, /dev/pts and /dev/shm mounted
+#      (packaging/debian_root.sh), so nothing stays mounted; the copy is
+#      removed at the end, its logs copied out first to ORVANE_CI_LOGS/SUITE
+#      (default /var/cache/orvane-ci/logs/SUITE, the last run's); the
 #      downloaded packages are kept beside the root (ROOT.debs) for the
 #      next run;
 #   3. the commit cloned once into the user's home, then there:
@@ -23,15 +26,15 @@
 #                      system-wide package test (ORVANE_SYSTEM_TESTS=1),
 #                      which installs and removes the package in the copy;
 #                      nothing new may be left in the user's home or /tmp;
-#        as root:      the in-process suite of build-root;
 #      `make` installs what each needs, with apt as root and through sudo as
 #      the user, as for anyone following the README;
 #   4. a summary of the versions, the stages and their test counts; non-zero
 #      when anything failed.
 #
-# It changes the machine outside any temporary folder (the cached root, the
-# mounts while it runs), so it runs only when asked: by CI (CI=true) or with
-# ORVANE_TRIXIE=1. It needs root, for debootstrap, chroot and mount.
+# It changes the machine outside any temporary folder (the cached root),
+# so it runs only when asked: by CI (CI=true) or with
+# ORVANE_TRIXIE=1. It needs root, for debootstrap, chroot and mount, and
+# debootstrap on this machine (.ci/run installs it for the run).
 #
 # Options: --fresh      makes the root afresh even when the cached one is fine;
 #          --rev REV    tests that commit instead of HEAD (e.g. to tell a
@@ -48,9 +51,8 @@ set -euo pipefail
 readonly SUITE=${ORVANE_CI_SUITE:-trixie}
 # Raised whenever the set-up below changes, so that a root cached by an
 # older script is made afresh rather than trusted.
-readonly SETUP_VERSION=2
+readonly SETUP_VERSION=3
 readonly BUILDER=orvane
-readonly XVFB_ARGS='-screen 0 1024x768x24 -nolisten tcp -noreset'
 # What the cached root holds beyond minbase: what a newcomer has before the
 # README's first command.
 readonly BASE_PACKAGES='git make sudo ca-certificates'
@@ -58,7 +60,9 @@ readonly BASE_PACKAGES='git make sudo ca-certificates'
 # debootstrap, chroot and useradd live in sbin, which a CI job's PATH may lack.
 export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
 
-. "$(dirname "$0")/../packaging/host_mirror.sh"
+ROOT_TAG=$SUITE
+ROOT_TAIL_LINES=120
+. "$(dirname "$0")/../packaging/debian_root.sh"
 MIRROR=${ORVANE_TRIXIE_MIRROR:-$(host_mirror)}
 [ -n "$MIRROR" ] || { echo "ci_trixie.sh: no Debian archive in this machine's apt sources; set ORVANE_TRIXIE_MIRROR" >&2; exit 2; }
 SECURITY_MIRROR=${ORVANE_TRIXIE_SECURITY_MIRROR:-${MIRROR%/debian}/debian-security}
@@ -75,11 +79,10 @@ WORK_ROOT=
 DEBS=
 STAMP=
 HOST_LOGS=
+# Where the logs of the run's copy go before the copy is removed.
+LOGS_OUT=${ORVANE_CI_LOGS:-/var/cache/orvane-ci/logs}/$SUITE
 declare -A SECONDS_OF=()
 SUMMARY=()
-
-say() { printf "[%s] %s\n" "$SUITE" "$*"; }
-die() { printf '[%s] ERROR: %s\n' "$SUITE" "$*" >&2; exit 1; }
 
 usage() {
     sed -n '/^# Orvane on Debian 13/,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
@@ -105,13 +108,13 @@ parse_arguments() {
 check_permission() {
     if [ "${CI:-}" != true ] && [ "${ORVANE_TRIXIE:-}" != 1 ]; then
         say "This check makes a $SUITE root in ${ORVANE_TRIXIE_ROOT:-/var/cache/orvane-ci/$SUITE}"
-        say "and mounts /dev, /proc and /sys into it while it runs: it changes this machine."
+        say "and keeps it there: it changes this machine."
         say "It runs only in CI (CI=true) or when asked with ORVANE_TRIXIE=1; nothing was done."
         exit 2
     fi
     [ "$(id -u)" = 0 ] || die "needs root (debootstrap, chroot and mount); nothing was done"
     local tool
-    for tool in git make flock mount umount chroot; do
+    for tool in git make flock unshare chroot; do
         command -v "$tool" >/dev/null || die "needs $tool on this machine; nothing was done"
     done
 }
@@ -145,138 +148,31 @@ take_lock() {
     fi
 }
 
-# --- mounts and processes inside the root ---
-
-# The mount points at or below $1, deepest first (so they unmount in order).
-mounts_under() {
-    awk -v top="$1" '$5 == top || index($5, top "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r
-}
-
-# Processes whose root directory is ours: what the build and tests started
-# inside (Xvfb, Pidgin, ctest). Only this script enters the root, under the
-# lock, so none of them belongs to anyone else.
-processes_in_root() {
-    local entry pid
-    for entry in /proc/[0-9]*; do
-        pid=${entry#/proc/}
-        [ "$pid" = $$ ] && continue
-        [ "$(readlink "$entry/root" 2>/dev/null)" = "$ROOT" ] && echo "$pid"
-    done
-    return 0
-}
-
-stop_processes_in_root() {
-    local pids round
-    for round in TERM TERM KILL; do
-        mapfile -t pids < <(processes_in_root)
-        [ ${#pids[@]} -eq 0 ] && return 0
-        say "stopping ${#pids[@]} process(es) left in the root with SIG$round: ${pids[*]}"
-        kill -s "$round" "${pids[@]}" 2>/dev/null || true
-        sleep 2
-    done
-    mapfile -t pids < <(processes_in_root)
-    [ ${#pids[@]} -eq 0 ] || say "processes still in the root: ${pids[*]}"
-}
-
-mount_host_folders() {
-    local folder
-    for folder in dev dev/pts proc sys; do
-        mkdir -p "$ROOT/$folder"
-        mount --bind "/$folder" "$ROOT/$folder"
-        # Nothing mounted later under the host's folder shows up in the
-        # root, and nothing unmounted in the root reaches back.
-        mount --make-slave "$ROOT/$folder"
-    done
-}
-
-# Unmounts everything under the root, a left-over of a killed run included;
-# a busy mount is detached lazily once its processes are gone.
-unmount_all() {
-    local point failed=0
-    while read -r point; do
-        [ -n "$point" ] || continue
-        umount "$point" 2>/dev/null || umount -l "$point" || failed=1
-    done < <(mounts_under "$ROOT")
-    [ -z "$(mounts_under "$ROOT")" ] || failed=1
-    return $failed
-}
-
-# rm -rf, but never through a mount: a bound /dev or /proc under the
-# folder would otherwise be emptied on the host.
-remove_tree() {
-    local target=$1
-    [ -e "$target" ] || return 0
-    if [ -n "$(mounts_under "$target")" ]; then
-        die "not removing $target: something is still mounted under it: $(mounts_under "$target" | tr '\n' ' ')"
-    fi
-    rm -rf --one-file-system -- "$target"
-}
-
 cleanup() {
     local status=$?
     set +e
     trap - EXIT INT TERM HUP
+    [ $status -le 128 ] || say "stopped by a signal (status $status): ending what runs in the root"
+    [ -z "$ROOT_CHILD" ] || end_tree "$ROOT_CHILD"
     if [ -n "$ROOT" ] && [ -d "$ROOT" ]; then
-        stop_processes_in_root
-        if ! unmount_all; then
-            say "could not unmount under $ROOT:"
-            mounts_under "$ROOT"
-            status=1
+        stop_processes_in_root "$ROOT" || status=1
+        if [ "$ROOT" = "$WORK_ROOT" ]; then
+            remove_work_root || status=1
+        elif [ ! -f "$STAMP" ]; then
+            # A root whose set-up did not finish is no use to anyone.
+            remove_root "$ROOT" || status=1
         fi
     fi
     [ -n "$HOST_LOGS" ] && rm -rf -- "$HOST_LOGS"
     exit "$status"
 }
 
-# Runs a command in the background and waits for it, so that a signal to
-# this script is handled at once (bash runs traps only between commands)
-# and the clean-up can stop what runs inside the root. The command does not
-# inherit the lock: an Xvfb outliving a killed run would hold it forever.
-run() {
-    "$@" 9>&- &
-    wait $!
-}
-
 # A command inside the root as root, with a clean environment.
-as_root() {
-    run chroot "$ROOT" /usr/bin/env -i \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-}
+as_root() { in_root "$ROOT" "$@"; }
 
 # A command inside the root as the ordinary user: the build and the tests
 # need no root, and a test of file permissions means nothing as root.
-as_builder() {
-    local uid gid
-    uid=$(chroot "$ROOT" id -u "$BUILDER")
-    gid=$(chroot "$ROOT" id -g "$BUILDER")
-    run chroot --userspec="$uid:$gid" --groups="$gid" "$ROOT" /usr/bin/env -i \
-        PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/$BUILDER USER=$BUILDER LOGNAME=$BUILDER \
-        LANG=C.UTF-8 "$@"
-}
-
-# Runs "$@" with its output into the log $1; on failure shows its end.
-logged() {
-    local log=$1
-    shift
-    if ! run "$@" >"$log" 2>&1; then
-        say "failed: $* (the end of its output):"
-        tail -n 120 "$log" | sed 's/^/  | /'
-        return 1
-    fi
-}
-
-# Runs "$@" and keeps its duration under the name $1, for the summary; the
-# status is passed on. Inside, a failing command no longer stops the script
-# (bash drops -e under ||), so only steps that check each command themselves
-# run through it.
-timed() {
-    local name=$1 start=$SECONDS status=0
-    shift
-    "$@" || status=$?
-    SECONDS_OF[$name]=$((SECONDS - start))
-    return $status
-}
+as_user() { as_builder "$ROOT" "$BUILDER" "/home/$BUILDER" LANG=C.UTF-8 "$@"; }
 
 # --- the root ---
 
@@ -299,59 +195,17 @@ root_problem() {
     [ -z "$audit" ] || { echo "its package database is broken: $audit"; return; }
 }
 
-ensure_debootstrap() {
-    command -v debootstrap >/dev/null && return
-    say "installing debootstrap on the host"
-    logged "$HOST_LOGS/host-apt.log" apt-get update -q
-    logged "$HOST_LOGS/host-apt.log" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
-}
-
-# Writes what the root's APT and dpkg are to do, as files of the root.
-configure_root() {
-    rm -f "$ROOT/etc/apt/sources.list"
-    cat >"$ROOT/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $MIRROR
-Suites: $SUITE $SUITE-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $SECURITY_MIRROR
-Suites: $SUITE-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    local recommends=false
-    [ "$RECOMMENDS" = 1 ] && recommends=true
-    cat >"$ROOT/etc/apt/apt.conf.d/90orvane-ci" <<EOF
-// The CI root of Orvane (scripts/ci_trixie.sh).
-APT::Install-Recommends "$recommends";
-APT::Install-Suggests "false";
-Acquire::Retries "3";
-EOF
-    # No service starts from a package's scripts inside the root.
-    printf '#!/bin/sh\nexit 101\n' >"$ROOT/usr/sbin/policy-rc.d"
-    chmod 755 "$ROOT/usr/sbin/policy-rc.d"
-}
-
 make_root() {
     say "making a fresh $SUITE root in $ROOT ($1)"
-    unmount_all || die "cannot unmount what is left under $ROOT"
-    remove_tree "$ROOT"
-    ensure_debootstrap
-    if ! logged "$HOST_LOGS/debootstrap.log" debootstrap --variant=minbase "$SUITE" "$ROOT" "$MIRROR"; then
-        [ -f "$ROOT/debootstrap/debootstrap.log" ] && tail -n 40 "$ROOT/debootstrap/debootstrap.log"
-        die "debootstrap failed"
-    fi
-    configure_root
-    mount_host_folders
-    logged "$HOST_LOGS/setup.log" as_root apt-get update -q
-    logged "$HOST_LOGS/setup.log" as_root apt-get -y -q dist-upgrade
-    # shellcheck disable=SC2086 # a list of package names
-    logged "$HOST_LOGS/setup.log" as_root apt-get install -y -q $BASE_PACKAGES
-    as_root apt-get clean
-    logged "$HOST_LOGS/setup.log" as_root useradd --create-home --shell /bin/bash "$BUILDER"
+    remove_root "$ROOT" || die "cannot remove the old $ROOT"
+    local recommends=false
+    [ "$RECOMMENDS" = 1 ] && recommends=true
+    make_debian_root minbase "$SUITE" "$ROOT" "$MIRROR" "$SECURITY_MIRROR" "$recommends" "$HOST_LOGS/debootstrap.log" ||
+        die "no $SUITE root could be made from $MIRROR (see above); nothing is left behind"
+    step "the root's packages brought up to date" "$HOST_LOGS/setup.log" \
+        as_root sh -ec "apt-get update -q; apt-get -y -q dist-upgrade; apt-get install -y -q $BASE_PACKAGES; apt-get clean" ||
+        die "the root's set-up failed"
+    as_root useradd --create-home --shell /bin/bash "$BUILDER" || die "no user $BUILDER in the root"
     # The user runs `make`, which installs what it needs through sudo.
     printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\n' "$BUILDER" >"$ROOT/etc/sudoers.d/$BUILDER"
     chmod 440 "$ROOT/etc/sudoers.d/$BUILDER"
@@ -374,21 +228,29 @@ ensure_root() {
         say "reusing the $SUITE root in $ROOT (set up $(date -r "$STAMP" '+%F %R'))"
         SUMMARY+=("root: cached, set up $(date -r "$STAMP" '+%F %R')")
     fi
-    unmount_all || die "cannot unmount under $ROOT"
 }
 
 # The run's own copy of the cached root: what the run installs and leaves
 # goes with it. From here on ROOT names the copy.
 make_work_root() {
     ROOT=$WORK_ROOT
-    stop_processes_in_root
-    unmount_all || die "cannot unmount what a former run left under $ROOT"
-    remove_tree "$ROOT"
+    remove_root "$ROOT" || die "cannot remove what a former run left in $ROOT"
     cp -a "$CACHED_ROOT" "$ROOT"
-    mount_host_folders
     # The packages a run downloads stay for the next one.
-    mkdir -p "$DEBS" "$ROOT/var/cache/apt/archives"
-    mount --bind "$DEBS" "$ROOT/var/cache/apt/archives"
+    mkdir -p "$DEBS"
+    ROOT_APT_CACHE=$DEBS
+}
+
+# The run's logs out of its copy, then the copy away: the next run makes
+# its own, and the 4 GB would otherwise stay on disk until then.
+remove_work_root() {
+    if [ -d "$ROOT$LOGS_IN_ROOT" ]; then
+        rm -rf -- "$LOGS_OUT"
+        mkdir -p "$LOGS_OUT"
+        cp -r "$ROOT$LOGS_IN_ROOT/." "$LOGS_OUT/"
+        say "logs of this run in $LOGS_OUT"
+    fi
+    remove_root "$ROOT"
 }
 
 # --- the project inside the root ---
@@ -449,19 +311,15 @@ count_tests() {
 stage() {
     local name=$1 who=$2 command=$3 status=0
     local log=$ROOT$LOGS_IN_ROOT/$name.log
-    say "$name ($who): $command"
-    local start=$SECONDS
-    if [ "$who" = root ]; then
-        logged "$log" as_root sh -c "cd $TREE_IN_ROOT && $command" || status=$?
-    else
-        logged "$log" as_builder sh -c "cd $TREE_IN_ROOT && $command" || status=$?
-    fi
+    local start=$SECONDS as=as_user
+    [ "$who" = root ] && as=as_root
+    step "$name ($who): $command" "$log" $as sh -c "cd $TREE_IN_ROOT && $command" || status=$?
     SECONDS_OF[$name]=$((SECONDS - start))
     count_tests "$name" "$log"
     if [ $status = 0 ]; then
         SUMMARY+=("$name ($who): passed in ${SECONDS_OF[$name]} s")
     else
-        SUMMARY+=("$name ($who): FAILED after ${SECONDS_OF[$name]} s (see $LOGS_IN_ROOT/$name.log)")
+        SUMMARY+=("$name ($who): FAILED after ${SECONDS_OF[$name]} s (see $LOGS_OUT/$name.log)")
     fi
     return $status
 }
@@ -484,8 +342,6 @@ run_project() {
     else
         SUMMARY+=("leftovers: none in the user's home or /tmp after make test")
     fi
-    stage inprocess-root root "make build TESTING=1 BUILD=build-root JOBS=$JOBS && cd build-root && \
-xvfb-run -a -s '$XVFB_ARGS' ctest --output-on-failure -j $JOBS -L '^inprocess\$'" || status=1
     return $status
 }
 
@@ -508,11 +364,11 @@ print_summary() {
         printf '  %s\n' "$line"
     done
     printf '  times:'
-    for stage in root demo-root demo-user test-user inprocess-root; do
+    for stage in root demo-root demo-user test-user; do
         [ -n "${SECONDS_OF[$stage]:-}" ] && printf ' %s %s s,' "$stage" "${SECONDS_OF[$stage]}"
     done
     printf ' total %s s\n' "$SECONDS"
-    say "logs in $ROOT$LOGS_IN_ROOT (kept until the next run)"
+    say "logs in $LOGS_OUT once the run's root is removed"
     if [ "$status" = 0 ]; then
         say "$SUITE: build and tests passed"
     else
@@ -533,15 +389,9 @@ main() {
     trap 'exit 143' TERM
     trap 'exit 129' HUP
 
-    # A run killed before its clean-up may have left processes and mounts.
-    local root
-    for root in "$CACHED_ROOT" "$WORK_ROOT"; do
-        ROOT=$root
-        if [ -d "$ROOT" ]; then
-            stop_processes_in_root
-            unmount_all || die "cannot unmount what a former run left under $ROOT"
-        fi
-    done
+    # A run killed before its clean-up may have left processes.
+    stop_processes_in_root "$CACHED_ROOT" || die "cannot end what a former run left in $CACHED_ROOT"
+    stop_processes_in_root "$WORK_ROOT" || die "cannot end what a former run left in $WORK_ROOT"
     ROOT=$CACHED_ROOT
 
     ensure_root
