@@ -8,7 +8,7 @@
 For each language (default: every one of po/LINGUAS, and en for the
 untranslated texts) this starts the real /usr/bin/pidgin on a throwaway
 profile under a private Xvfb, in that language (a compiled test locale of
-BUILD/test-locales; the catalogue of BUILD/locale installed in the profile),
+the build's test locales; the catalogue of BUILD/locale installed in the profile),
 with all three criteria set to Account so that every info button shows. The
 end-to-end driver opens the panel the way a user does, Tools -> Plugins ->
 Orvane -> Configure Plugin, and reads the dialog as Pidgin lays it out at its

@@ -6,6 +6,20 @@ import dataclasses
 import os
 
 
+def test_locale_dir(build):
+    """The folder of a build's compiled test locales: its own test-locales,
+    or the one that builds share (`make test` gives every build one), as
+    the build's CMake cache names it."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            for line in cache:
+                if line.startswith("ORVANE_TEST_LOCALE_DIR:"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return os.path.join(build, "test-locales")
+
+
 @dataclasses.dataclass(frozen=True)
 class BuildPaths:
     """The module, the e2e driver module, the folder of the test protocols,
@@ -33,7 +47,7 @@ class BuildPaths:
                    protocols=os.path.join(build, "test-protocols"),
                    standin=os.path.join(build, "e2e", "orvane-e2e-standin"),
                    locales=os.path.join(build, "locale"),
-                   test_locales=os.path.join(build, "test-locales"))
+                   test_locales=test_locale_dir(build))
 
     def missing(self, *names):
         """Those of the named paths that do not exist."""
