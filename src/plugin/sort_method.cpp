@@ -17,25 +17,27 @@ constexpr char NO_SORTING_ID[] = "none";
 
 bool is_module_id(const char *id) { return purple_utf8_strcasecmp(id, SORT_METHOD_ID) == 0; }
 
+// The first registered method whose id `same` finds equal to `id`, or null.
+PidginBlistSortMethod *find_method(const char *id, int (*same)(const char *, const char *)) {
+    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
+        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
+        if (method && method->id && id && same(method->id, id) == 0) return method;
+    }
+    return nullptr;
+}
+
 // The id under which the host offers the method remembered as `id` right
 // now, or null. The host looks ids up letter for letter, so the remembered
 // text in another letter case is given back as the host spells it.
 const char *registered_id(const char *id) {
-    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
-        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
-        if (method && method->id && purple_utf8_strcasecmp(method->id, id) == 0) return method->id;
-    }
-    return nullptr;
+    PidginBlistSortMethod *method = find_method(id, purple_utf8_strcasecmp);
+    return method ? method->id : nullptr;
 }
 
 // The method the host switches to for `id`: it looks ids up letter for
 // letter, and keeps the method it has for an id it does not know (null).
 PidginBlistSortMethod *method_named(const char *id) {
-    for (GList *entry = pidgin_blist_get_sort_methods(); entry; entry = entry->next) {
-        auto *method = static_cast<PidginBlistSortMethod *>(entry->data);
-        if (method && method->id && id && std::strcmp(method->id, id) == 0) return method;
-    }
-    return nullptr;
+    return find_method(id, [](const char *a, const char *b) { return std::strcmp(a, b); });
 }
 
 // Pidgin connects its own callback on the key when it builds its window:
