@@ -5,8 +5,8 @@ the end-to-end runner (tests/e2e/run_e2e.py: its harness, its driver
 module, its report): hand-edited profiles, and a valgrind memcheck run of
 the module.
 
-    run_e2e.py --suite tests/robust/robust_e2e.py --list
-    run_e2e.py --suite tests/robust/robust_e2e.py --module orvane.so \
+    run_e2e.py --suite tests/e2e/robust_scenarios.py --list
+    run_e2e.py --suite tests/e2e/robust_scenarios.py --module orvane.so \
                --driver orvane-e2e-driver.so --protocols DIR [--keep] SCENARIO...
 
 The memcheck scenarios run Pidgin under valgrind (MEMCHECK_LOG names a file
