@@ -15,7 +15,7 @@ import os
 
 from orvane_e2e import (NAME, NOTHING, PRIORITY, PRIORITY_SETTING, SORT_TYPE, Checks, Failure, Pidgin, Suite, built_catalogue,
                         catalogue_text, language_env, pref, rows, seed_profile, sort_key, values)
-from world import CRITERIA
+from world import ORDERS
 
 SUITE = Suite()
 
@@ -49,7 +49,7 @@ def installed_catalogue(run, language):
         report = pidgin.finish()
     check.true(f"no catalogue in the profile: {profile}", not os.path.exists(os.path.join(profile, "locale")))
     check.equal("Orvane took the sort method over", pref(report, SORT_TYPE), "orvane")
-    check.equal("by Priority, Name", rows(report, "start"), CRITERIA[5][1])
+    check.equal("by Priority, Name", rows(report, "start"), ORDERS[PRIORITY].given)
     menu = values(report, "menu")[0][1]
     check.true(f"the submenu in the catalogue's words: {menu}",
                f"{text['Set Priority']}[{text['Very High']};!{text['High']};" in menu)
