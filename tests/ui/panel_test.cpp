@@ -303,8 +303,9 @@ TEST_F(PanelTest, EveryComboBoxListsTheCriteriaInPanelOrderFromOneModel) {
     ASSERT_EQ(gtk_tree_model_get_n_columns(model), 2);
     EXPECT_EQ(gtk_tree_model_get_column_type(model, 0), G_TYPE_STRING);
     EXPECT_EQ(gtk_tree_model_get_column_type(model, 1), G_TYPE_INT);
-    // Every criterion, once, in the panel's order.
-    static_assert(std::size(PANEL_ORDER) == CRITERION_COUNT);
+    // Every criterion, once, in the panel's order: a new one needs its
+    // place in PANEL_ORDER.
+    EXPECT_EQ(std::size(PANEL_ORDER), std::size_t{CRITERION_COUNT}) << "criteria the panel's order leaves out";
     ASSERT_EQ(gtk_tree_model_iter_n_children(model, nullptr), CRITERION_COUNT);
     GtkTreeIter iter;
     gtk_tree_model_get_iter_first(model, &iter);
