@@ -48,9 +48,6 @@ extern "C" {
 #undef True
 #undef False
 
-// The buddy-list tree store's columns (NODE_COLUMN holds each row's node,
-// BLIST_COLUMNS counts them) are Pidgin's own enum in gtkblist.h.
-
 namespace host {
 
 // Pidgin's per-node UI record (a node's ui_data) is private to Pidgin; only

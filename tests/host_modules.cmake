@@ -29,5 +29,7 @@ endforeach()
 # The scenario driver: runs a script of commands inside /usr/bin/pidgin
 # (tests/e2e, the demo and the screenshots).
 orvane_host_module(orvane-e2e-driver OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e TEST_ONLY
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e/driver.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_methods.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_menus.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_panel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_view.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/driver_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/e2e/script.cpp ${CMAKE_CURRENT_LIST_DIR}/support/driver_module.cpp)

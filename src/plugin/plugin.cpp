@@ -15,6 +15,12 @@
 namespace orvane {
 namespace {
 
+// The oldest libpurple whose API the module uses. The descriptor names the
+// headers it was built with, as Pidgin's own modules do: the host refuses a
+// module built for a newer minor version than its own.
+constexpr int OLDEST_MAJOR = 2, OLDEST_MINOR = 10;
+static_assert(PURPLE_VERSION_CHECK(OLDEST_MAJOR, OLDEST_MINOR, 0), "Orvane needs libpurple 2.10 or later");
+
 constexpr const char *SUMMARY = N_(
     // TRANSLATORS: The summary and description of the module in Tools->Plugins.
     "This Plugin allows you to sort your buddy list more flexible than pidgin does.");
@@ -56,8 +62,8 @@ PidginPluginUiInfo plugin_ui_info = {
 
 PurplePluginInfo plugin_info = {
     .magic = PURPLE_PLUGIN_MAGIC,
-    .major_version = 2,
-    .minor_version = 10,
+    .major_version = PURPLE_MAJOR_VERSION,
+    .minor_version = PURPLE_MINOR_VERSION,
     .type = PURPLE_PLUGIN_STANDARD,
     .ui_requirement = host::text(PIDGIN_PLUGIN_TYPE),
     .flags = 0,

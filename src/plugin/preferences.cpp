@@ -24,7 +24,7 @@ void connect_criteria() {
 
 }  // namespace
 
-// Declared in this order.
+// The folder first: libpurple adds no preference whose parent is missing.
 void declare_preferences() noexcept {
     purple_prefs_add_none(PREF_ROOT);
     for (const CriterionPrefs &prefs : CRITERION_PREFS) {

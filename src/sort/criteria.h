@@ -19,11 +19,11 @@ enum SortCriterion : int {
     CRITERION_LOG_SIZE = 7,
     CRITERION_ACCOUNT = 8,
     CRITERION_LAST_NAME = 9,
+    // Not a criterion: how many there are, the stored values running from 0
+    // to one less. A new criterion goes above it. Any other value is no
+    // criterion (and a test's first invalid value).
+    CRITERION_COUNT
 };
-
-// How many criteria there are: the stored values run from 0 to one less.
-// Any other value is no criterion (and a test's first invalid value).
-inline constexpr int CRITERION_COUNT = CRITERION_LAST_NAME + 1;
 
 // The integers kept in a node's priority setting; a node without the setting
 // reads as PRIORITY_UNSET, which counts as Normal.

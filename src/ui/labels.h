@@ -5,6 +5,7 @@
 // live on one line.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 #include "i18n.h"
@@ -40,6 +41,15 @@ inline constexpr CriterionLabel CRITERIA_IN_PANEL_ORDER[] = {
     // TRANSLATORS: A sort criterion: the buddy's status (Available, Away, ...).
     {CRITERION_STATUS, N_("Status")},
 };
+// A criterion the panel does not list could never be chosen.
+static_assert(std::size(CRITERIA_IN_PANEL_ORDER) == CRITERION_COUNT);
+
+// The msgid of a criterion's label; null for a value that names none.
+constexpr const char *criterion_label(int value) {
+    for (const CriterionLabel &entry : CRITERIA_IN_PANEL_ORDER)
+        if (entry.value == value) return entry.label.data();
+    return nullptr;
+}
 
 struct PriorityLabel {
     PriorityLevel level;

@@ -7,6 +7,7 @@
 #include "i18n.h"
 #include "raii.h"
 #include "ui/callback.h"
+#include "ui/texts.h"
 
 namespace orvane {
 namespace {
@@ -116,10 +117,7 @@ GtkWidget *new_panel_heading() noexcept {
     GtkWidget *heading = gtk_label_new(nullptr);
     // Escaped, so that a translation shows markup characters as they are.
     raii::OwnedText markup = raii::take(g_markup_printf_escaped(
-        "<span weight=\"bold\">%s</span>",
-        // TRANSLATORS: The bold heading of the settings panel in Tools->Plugins->Configure.
-        // Plain text: write "&" and "<" as they are. The panel is narrow; a short wording fits.
-        tr("Choose your way to sort the Buddy List:")));
+"<span weight=\"bold\">%s</span>", tr(PANEL_HEADING)));
     gtk_label_set_markup(GTK_LABEL(heading), markup.get());
     gtk_label_set_line_wrap(GTK_LABEL(heading), TRUE);
     g_signal_connect_data(heading, "style-set", as_callback(heading_style_set_cb), nullptr, nullptr,

@@ -6,6 +6,7 @@
 #include "keys.h"
 #include "sort/preorder.h"
 #include "ui/labels.h"
+#include "ui/texts.h"
 
 namespace orvane {
 namespace {
@@ -32,6 +33,16 @@ int stored_level(PurpleBlistNode *node) {
     return purple_blist_node_get_int(node, NODE_PRIORITY_SETTING);
 }
 
+// A level entry's callback, called by the host with the menu's node and the
+// entry's data (the level).
+void set_priority_cb(PurpleBlistNode *node, gpointer level) noexcept {
+    int value = GPOINTER_TO_INT(level);
+    // Only the five levels are ever written.
+    if (!node || !priority_label(value)) return;
+    purple_blist_node_set_int(node, NODE_PRIORITY_SETTING, value);
+    resort_buddy_list();
+}
+
 // The five level entries, the current one without callback so that it shows
 // but cannot be chosen again. A value that names no level leaves all five
 // active.
@@ -54,17 +65,7 @@ void build_priority_menu(PurpleBlistNode *node, GList **menu, gpointer) noexcept
     if (purple_blist_node_get_flags(node) & PURPLE_BLIST_NODE_FLAG_NO_SAVE) return;
     if (!priority_in_use()) return;
     GList *levels = level_actions(stored_level(node));
-    // TRANSLATORS: A submenu of a contact's, buddy's or chat's context menu in the buddy
-    // list that holds the five priority levels.
-    *menu = g_list_append(*menu, purple_menu_action_new(tr("Set Priority"), nullptr, nullptr, levels));
-}
-
-void set_priority_cb(PurpleBlistNode *node, gpointer level) noexcept {
-    int value = GPOINTER_TO_INT(level);
-    // Only the five levels are ever written.
-    if (!node || !priority_label(value)) return;
-    purple_blist_node_set_int(node, NODE_PRIORITY_SETTING, value);
-    resort_buddy_list();
+    *menu = g_list_append(*menu, purple_menu_action_new(tr(PRIORITY_SUBMENU), nullptr, nullptr, levels));
 }
 
 void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean, gpointer) noexcept {
@@ -74,10 +75,7 @@ void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean, gpo
     // A hand-edited value names no level: no line rather than a wrong one.
     const char *name = priority_label(level);
     if (!name) return;
-    // TRANSLATORS: A line of a buddy's tooltip, in Pango markup: the line break and the
-    // bold tags stay; %s is the name of the priority level ("High"). Write the colon as
-    // Pidgin's other tooltip lines do.
-    g_string_append_printf(text, tr("\n<b>Priority</b>: %s"), tr(name));
+    g_string_append_printf(text, tr(PRIORITY_TOOLTIP_LINE), tr(name));
 }
 
 }  // namespace orvane

@@ -14,10 +14,6 @@ namespace orvane {
 // after every entry already in `menu`; the host takes the actions over.
 void build_priority_menu(PurpleBlistNode *node, GList **menu, gpointer data) noexcept;
 
-// Callback of a level entry, called by the host with the menu's node and the
-// entry's data (the level): stores the level and re-sorts the buddy list.
-void set_priority_cb(PurpleBlistNode *node, gpointer level) noexcept;
-
 // Handler of Pidgin's "drawing-tooltip": appends a line naming the node's
 // level unless it is Normal.
 void append_priority_tooltip(PurpleBlistNode *node, GString *text, gboolean full,

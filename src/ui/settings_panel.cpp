@@ -12,6 +12,7 @@
 #include "keys.h"
 #include "raii.h"
 #include "ui/labels.h"
+#include "ui/texts.h"
 
 namespace orvane {
 namespace {
@@ -20,28 +21,21 @@ namespace {
 constexpr int COLUMN_LABEL = 0;
 constexpr int COLUMN_VALUE = 1;
 
-// One criterion row of the panel: its label and the table row it starts on.
-// Its preferences are the same row of CRITERION_PREFS.
-struct PanelRow {
-    const char *label;  // msgid
-    guint top;
-};
-constexpr PanelRow PANEL_ROWS[] = {
-    // TRANSLATORS: The label of the settings panel's first sort criterion, left of its
-    // list of criteria: the list is sorted by this one first.
-    {N_("First:"), 0},
-    // TRANSLATORS: The label of the second sort criterion: it decides among contacts that
-    // the first one leaves equal.
-    {N_("Second:"), 2},
-    // TRANSLATORS: The label of the third and last sort criterion.
-    {N_("Last:"), 4},
-};
-static_assert(std::size(PANEL_ROWS) == std::size(CRITERION_PREFS));
+// The table row each criterion row starts on: two table rows each, its
+// label, combo box and info button on the first, its check button below.
+// Its label is the same row of ROW_LABELS, its preferences that of
+// CRITERION_PREFS.
+constexpr guint top_of(std::size_t row) { return static_cast<guint>(2 * row); }
+// Label, combo box and info button side by side.
+constexpr guint TABLE_COLUMNS = 3;
+constexpr guint TABLE_ROWS = top_of(ROW_COUNT);
+
+static_assert(ROW_COUNT == std::size(CRITERION_PREFS));
 
 // The info buttons of the panel built last, row by row. Each one is a weak
 // pointer: the host destroys a panel without telling the module, and the
 // reference then drops to null instead of outliving its button.
-GtkWidget *info_buttons[std::size(PANEL_ROWS)] = {};
+GtkWidget *info_buttons[ROW_COUNT] = {};
 
 struct ObjectUnref {
     void operator()(gpointer object) const noexcept { g_object_unref(object); }
@@ -84,24 +78,11 @@ void reverse_toggled_cb(GtkToggleButton *button, gpointer pref) noexcept {
 void show_account_order_info(GtkButton *, gpointer) noexcept {
     GtkWidget *dialog = gtk_message_dialog_new_with_markup(
         nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, nullptr);
-    gtk_window_set_title(GTK_WINDOW(dialog), tr("Orvane"));
-    raii::OwnedText primary = raii::take(pidgin_make_pretty_arrows(
-        // TRANSLATORS: The hint window of the "Account" criterion, in Pango markup. Name
-        // the window and the menu item as Pidgin's own catalogue does; keep the bold tags
-        // and each "->", which is shown as an arrow between menu levels. In a right-to-left
-        // language write each as "<-", so that the arrow points along the reading direction.
-        tr("You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
-           "<b>Accounts->Manage Accounts</b>.")));
+    gtk_window_set_title(GTK_WINDOW(dialog), tr(HINT_TITLE));
+    raii::OwnedText primary = raii::take(pidgin_make_pretty_arrows(tr(HINT_PRIMARY)));
     gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), primary.get());
     // Not escaped: its bold tags are meant as markup.
-    raii::OwnedText secondary = raii::take(pidgin_make_pretty_arrows(
-        // TRANSLATORS: The second text of the hint window, in Pango markup: the module's
-        // action in Pidgin's Tools menu, named as Pidgin's menu bar shows "Tools" (its
-        // "/_Tools" without the access key) and as this catalogue names the module and
-        // "Refresh Buddy List". Keep the bold tags and each "->" ("<-" in a right-to-left
-        // language, pointing along the reading direction).
-        tr("Please note that the plugin won't recognize this change so that you have to use "
-           "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.")));
+    raii::OwnedText secondary = raii::take(pidgin_make_pretty_arrows(tr(HINT_SECONDARY)));
     gtk_message_dialog_format_secondary_markup(GTK_MESSAGE_DIALOG(dialog), "%s", secondary.get());
     // Any response, closing the window as well, ends the dialog; nothing of
     // the module keeps it.
@@ -160,11 +141,7 @@ GtkWidget *new_criterion_combo(GtkTreeModel *model, const char *pref) {
 }
 
 GtkWidget *new_reverse_check(const char *pref) {
-    // TRANSLATORS: A check button below each criterion of the settings panel: sorts by that
-    // one criterion in the opposite order (Z to A, offline first, ...). All three rows
-    // share this text, so give it no access key ("_"): one key for three buttons only
-    // moves the focus among them.
-    GtkWidget *check = gtk_check_button_new_with_mnemonic(tr("Reverse"));
+    GtkWidget *check = gtk_check_button_new_with_mnemonic(tr(REVERSE_LABEL));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), purple_prefs_get_bool(pref));
     g_signal_connect_data(check, "toggled", as_callback(reverse_toggled_cb), host::text(pref), nullptr,
                           GConnectFlags(0));
@@ -176,9 +153,7 @@ GtkWidget *new_reverse_check(const char *pref) {
 GtkWidget *new_info_button() {
     GtkWidget *button = gtk_button_new();
     gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_stock(GTK_STOCK_INFO, GTK_ICON_SIZE_MENU));
-    // TRANSLATORS: The tooltip and the name read by screen readers of the info button
-    // beside a criterion set to "Account"; it opens the hint on the order of the accounts.
-    const char *purpose = tr("How to change the order of the accounts");
+    const char *purpose = tr(INFO_PURPOSE);
     gtk_widget_set_tooltip_text(button, purpose);
     atk_object_set_name(gtk_widget_get_accessible(button), purpose);
     return button;
@@ -203,16 +178,16 @@ GtkWidget *get_config_frame(PurplePlugin *) noexcept {
     gtk_container_set_border_width(GTK_CONTAINER(box), PANEL_BORDER);
     gtk_container_add(GTK_CONTAINER(box), new_panel_heading());
 
-    GtkWidget *table = gtk_table_new(3, 2, FALSE);
+    GtkWidget *table = gtk_table_new(TABLE_ROWS, TABLE_COLUMNS, FALSE);
     gtk_table_set_row_spacings(GTK_TABLE(table), 5);
     gtk_table_set_col_spacings(GTK_TABLE(table), 5);
     gtk_container_add(GTK_CONTAINER(box), table);
 
-    for (std::size_t row = 0; row < std::size(PANEL_ROWS); ++row) {
-        const guint top = PANEL_ROWS[row].top;
+    for (std::size_t row = 0; row < ROW_COUNT; ++row) {
+        const guint top = top_of(row);
         const CriterionPrefs &prefs = CRITERION_PREFS[row];
         GtkTable *cells = GTK_TABLE(table);
-        GtkWidget *label = new_row_label(PANEL_ROWS[row].label);
+        GtkWidget *label = new_row_label(ROW_LABELS[row]);
         GtkWidget *combo = new_criterion_combo(model, prefs.criterion);
         // The label names its combo box for assistive technology ("First:
         // Name"); its text has no access key, so no key is taken from the

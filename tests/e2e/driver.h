@@ -32,9 +32,23 @@ PurpleBlistNode *node_or_error(const e2e::Command &c);
 GtkWidget *panel_dialog_or_error(const e2e::Command &c);
 // ORVANE_E2E_REPORT, beside which `pause NAME` looks for NAME's go file.
 const std::string &report_path();
+// The Orvane module: loaded, or probed from ORVANE_E2E_MODULE; null if
+// neither.
+PurplePlugin *orvane();
 
-// The commands of driver_screen.cpp: screen positions, window ids and
-// waits, for the demo's and the screenshots' pictures.
+// The commands of each area, each table in the file named for it.
+// driver_methods.cpp: the host's sort methods and the module's loading.
+std::span<const HostCommand> method_commands();
+// driver_menus.cpp: a node's extended menu and tooltip.
+std::span<const HostCommand> menu_commands();
+// driver_panel.cpp: the settings panel through the Plugins dialog.
+std::span<const HostCommand> panel_commands();
+// driver_view.cpp: the list as the user sees it, and the row moves.
+std::span<const HostCommand> view_commands();
+// Counts the row moves of the buddy list's store for `moves`.
+void count_moves(GtkTreeModel *model);
+// driver_screen.cpp: screen positions, window ids and waits, for the
+// demo's and the screenshots' pictures.
 std::span<const HostCommand> screen_commands();
 
 }  // namespace driver

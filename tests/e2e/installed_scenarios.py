@@ -13,9 +13,9 @@ locale folder under a real locale, with none in the user's profile.
 
 import os
 
-from orvane_e2e import (NAME, NOTHING, PRIORITY, PRIORITY_SETTING, SORT_TYPE, Checks, Failure, Pidgin, Suite, built_catalogue,
+from orvane_e2e import (HIGH, LEVEL_LABELS, TEXTS, VERY_HIGH, label, NAME, NOTHING, PRIORITY, PRIORITY_SETTING, SORT_TYPE, Checks, Failure, Pidgin, Suite, built_catalogue,
                         catalogue_text, language_env, pref, rows, seed_profile, sort_key, values)
-from world import CRITERIA
+from world import ORDERS
 
 SUITE = Suite()
 
@@ -30,10 +30,11 @@ def installed_catalogue(run, language):
     catalogue = built_catalogue(run.paths.locales, language)
     if not os.path.exists(catalogue):
         raise Failure(f"no catalogue {catalogue}")
+    submenu, high, very_high = TEXTS["PRIORITY_SUBMENU"], LEVEL_LABELS[HIGH], LEVEL_LABELS[VERY_HIGH]
     text = {msgid: catalogue_text(catalogue, msgid) for msgid in
-            ("Set Priority", "Priority", "High", "Very High", "Refresh Buddy List")}
+            (submenu, label(PRIORITY), high, very_high, "Refresh Buddy List")}
     check = Checks()
-    check.true(f"{catalogue} translates Set Priority", text["Set Priority"] != "Set Priority")
+    check.true(f"{catalogue} translates {submenu}", text[submenu] != submenu)
     work = run.folder()
     profile = os.path.join(work, "profile")
     os.makedirs(profile)
@@ -41,7 +42,7 @@ def installed_catalogue(run, language):
                                  sort_key(3): NOTHING})
     seed_profile(profile, prefs, run.paths.protocols)
     script = [f"pref {SORT_TYPE}", "rows start", "menu buddy:bob", "tooltip buddy:bob",
-              f"choose buddy:ivan '{text['Set Priority']}/{text['Very High']}'",
+              f"choose buddy:ivan '{text[submenu]}/{text[very_high]}'",
               f"node_int buddy:ivan {PRIORITY_SETTING}", "rows chosen",
               f"action '{text['Refresh Buddy List']}'", "rows refreshed", "unload", f"pref {SORT_TYPE}"]
     with Pidgin(profile, work, script, env=language_env(run.paths.test_locales, language),
@@ -49,12 +50,12 @@ def installed_catalogue(run, language):
         report = pidgin.finish()
     check.true(f"no catalogue in the profile: {profile}", not os.path.exists(os.path.join(profile, "locale")))
     check.equal("Orvane took the sort method over", pref(report, SORT_TYPE), "orvane")
-    check.equal("by Priority, Name", rows(report, "start"), CRITERIA[5][1])
+    check.equal("by Priority, Name", rows(report, "start"), ORDERS[PRIORITY].given)
     menu = values(report, "menu")[0][1]
     check.true(f"the submenu in the catalogue's words: {menu}",
-               f"{text['Set Priority']}[{text['Very High']};!{text['High']};" in menu)
+               f"{text[submenu]}[{text[very_high]};!{text[high]};" in menu)
     tip = values(report, "tooltip")[0][1]
-    check.true(f"the tooltip line in the catalogue's words: {tip}", text["Priority"] in tip and text["High"] in tip)
+    check.true(f"the tooltip line in the catalogue's words: {tip}", text[label(PRIORITY)] in tip and text[high] in tip)
     check.equal("the chosen level stored", values(report, "node_int"), [["buddy:ivan", PRIORITY_SETTING, "5"]])
     chosen = ["Eve Young", "ivan", "bob", "Anna Berg", "Dora Adams", "#Book Club", "Carl de Vries"]
     check.equal("re-sorted at once", rows(report, "chosen"), chosen)

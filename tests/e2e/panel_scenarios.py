@@ -8,10 +8,10 @@ import gettext
 import os
 from xml.sax.saxutils import escape as xml_escape
 
-from orvane_e2e import (ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, Checks, Suite, built_catalogue,
+from orvane_e2e import (ACCOUNT, LAST_NAME, LOG_SIZE, NAME, NOTHING, TEXTS, Checks, label, Suite, built_catalogue,
                         edited_catalogue, pref, reverse_key, rows, sort_key, values)
 from orvane_e2e.panel import GEOMETRY_SCRIPT, HEADING, INFO_PURPOSE, Geometry, all_account_prefs, fit_problems
-from world import BY_ACCOUNT, BY_NAME, CRITERIA
+from world import BY_ACCOUNT, BY_NAME, ORDERS
 
 SUITE = Suite()
 
@@ -25,25 +25,25 @@ def settings_panel(run):
                                  reverse_key(3): True})
     report = run.pidgin(prefs, [
         "panel_open", "panel_state", "rows opened", f"pref {sort_key(1)}",
-        "panel_choose 0 'Last Name'", f"pref {sort_key(1)}", "rows last-name",
+        f"panel_choose 0 '{label(LAST_NAME)}'", f"pref {sort_key(1)}", "rows last-name",
         "panel_toggle 0", f"pref {reverse_key(1)}", "rows reversed",
-        "panel_toggle 0", "panel_choose 0 Account", "panel_choose 1 Name", "panel_state",
+        "panel_toggle 0", f"panel_choose 0 '{label(ACCOUNT)}'", f"panel_choose 1 '{label(NAME)}'", "panel_state",
         f"pref {sort_key(1)}", f"pref {sort_key(2)}", "rows account",
         "panel_info 0",
-        "panel_choose 0 'Log Size'", "panel_state", f"pref {sort_key(1)}",
+        f"panel_choose 0 '{label(LOG_SIZE)}'", "panel_state", f"pref {sort_key(1)}",
         "panel_close",
     ])
     check = Checks()
     panels = values(report, "panel")
     check.equal("panel as opened", panels[0:3],
-                [["0", "Name", "-", "-"], ["1", "(Nothing)", "-", "-"], ["2", "(Nothing)", "reverse", "-"]])
+                [["0", label(NAME), "-", "-"], ["1", label(NOTHING), "-", "-"], ["2", label(NOTHING), "reverse", "-"]])
     check.equal("opening wrote nothing and kept the order", rows(report, "opened"), BY_NAME)
     check.equal("sort1 after Last Name", pref(report, sort_key(1), 1), str(LAST_NAME))
-    check.equal("re-sorted by Last Name", rows(report, "last-name"), CRITERIA[1][1])
+    check.equal("re-sorted by Last Name", rows(report, "last-name"), ORDERS[LAST_NAME].given)
     check.equal("reverse written", pref(report, reverse_key(1)), "true")
-    check.equal("re-sorted reversed", rows(report, "reversed"), list(reversed(CRITERIA[1][1])))
+    check.equal("re-sorted reversed", rows(report, "reversed"), list(reversed(ORDERS[LAST_NAME].given)))
     check.equal("panel with Account first", panels[3:6],
-                [["0", "Account", "-", "info"], ["1", "Name", "-", "-"], ["2", "(Nothing)", "reverse", "-"]])
+                [["0", label(ACCOUNT), "-", "info"], ["1", label(NAME), "-", "-"], ["2", label(NOTHING), "reverse", "-"]])
     check.equal("sort1, sort2 written", [pref(report, sort_key(1), 2), pref(report, sort_key(2))],
                 [str(ACCOUNT), str(NAME)])
     check.equal("re-sorted by Account, Name", rows(report, "account"), BY_ACCOUNT)
@@ -51,13 +51,13 @@ def settings_panel(run):
     check.equal("one hint dialog", len(hints), 1)
     if hints:
         title, text, secondary = hints[0]
-        check.equal("hint title", title, "Orvane")
+        check.equal("hint title", title, TEXTS["HINT_TITLE"])
         check.true(f"hint text has the host's arrow: {text!r}",
                    "Accounts\u21e8Manage Accounts" in text and "->" not in text)
         check.true(f"hint secondary text has the host's arrows: {secondary!r}",
                    "Tools\u21e8Orvane\u21e8Refresh" in secondary)
     check.equal("hint closed by OK", values(report, "hint_closed"), [["true"]])
-    check.equal("Log Size hides the info button", panels[6], ["0", "Log Size", "-", "-"])
+    check.equal("Log Size hides the info button", panels[6], ["0", label(LOG_SIZE), "-", "-"])
     check.equal("sort1 := Log Size", pref(report, sort_key(1), 3), str(LOG_SIZE))
     check.done()
 

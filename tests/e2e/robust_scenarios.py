@@ -19,9 +19,9 @@ import os
 import re
 import xml.etree.ElementTree as ElementTree
 
-from orvane_e2e import (CRITERION_COUNT, LAST_NAME, NAME, OLD_METHOD, ORVANE, PIDGIN, PRIORITY, SORT_TYPE, Checks,
+from orvane_e2e import (ACCOUNT, CRITERIA, HIGH, LEVEL_LABELS, NORMAL, NOTHING, TEXTS, label, LAST_NAME, NAME, OLD_METHOD, ORVANE, PIDGIN, PRIORITY, SORT_TYPE, Checks,
                         Raw, Suite, pref, reverse_key, rows, set_criteria, sort_key, values)
-from world import CRITERIA
+from world import ORDERS
 
 SUITE = Suite()
 
@@ -87,8 +87,9 @@ def hostile_wrong_types(run):
             reported={sort_key(1): "five", reverse_key(1): "7", sort_key(2): str(LAST_NAME),
                       reverse_key(2): "yes", sort_key(3): "true",
                       reverse_key(3): "true", OLD_METHOD: "3", f"{ORVANE}/sort4": str(PRIORITY)},
-            panel=[["0", "(Nothing)", "-", "-"], ["1", "Last Name", "-", "-"], ["2", "(Nothing)", "reverse", "-"]],
-            order=CRITERIA[1][1],
+            panel=[["0", label(NOTHING), "-", "-"], ["1", label(LAST_NAME), "-", "-"],
+                   ["2", label(NOTHING), "reverse", "-"]],
+            order=ORDERS[LAST_NAME].given,
             saved={sort_key(1): ("string", "five"), reverse_key(1): ("int", "7"),
                    sort_key(2): ("int", str(LAST_NAME)), reverse_key(2): ("string", "yes"),
                    sort_key(3): ("bool", "1"), reverse_key(3): ("bool", "1"),
@@ -107,8 +108,8 @@ def hostile_out_of_range(run):
             reported={sort_key(1): "-7", reverse_key(1): "true", sort_key(2): "2147483647",
                       reverse_key(2): "false", sort_key(3): str(NAME),
                       reverse_key(3): "true", OLD_METHOD: "ORVANE"},
-            panel=[["0", "-", "reverse", "-"], ["1", "-", "-", "-"], ["2", "Name", "reverse", "-"]],
-            order=CRITERIA[0][2],
+            panel=[["0", "-", "reverse", "-"], ["1", "-", "-", "-"], ["2", label(NAME), "reverse", "-"]],
+            order=ORDERS[NAME].reversed,
             saved={sort_key(1): ("int", "-7"), reverse_key(1): ("bool", "5"),
                    sort_key(2): ("int", "2147483647"), reverse_key(3): ("bool", "-1"),
                    OLD_METHOD: ("string", "ORVANE")})
@@ -204,7 +205,7 @@ PLACED_GROUP = "group:Work"
 
 def every_criterion(reversals=(False, True)):
     script = []
-    for criterion in range(CRITERION_COUNT):
+    for criterion in sorted(CRITERIA):
         for reverse in reversals:
             script += set_criteria(criterion, reverse, NAME, not reverse, LAST_NAME) + [
                 f"rows c{criterion}r{int(reverse)}"]
@@ -214,10 +215,11 @@ def every_criterion(reversals=(False, True)):
 def panel_and_menus(times):
     script = []
     for _ in range(times):
-        script += ["panel_open", "panel_state", "panel_choose 0 Account", "panel_toggle 1", "panel_info 0",
-                   "panel_choose 0 Priority", "panel_close"]
+        script += ["panel_open", "panel_state", f"panel_choose 0 '{label(ACCOUNT)}'", "panel_toggle 1",
+                   "panel_info 0", f"panel_choose 0 '{label(PRIORITY)}'", "panel_close"]
         script += ["menu buddy:bob", "menu contact:dora", "menu 'chat:Book Club'", "tooltip buddy:bob",
-                   "choose buddy:ivan 'Set Priority/High'", "choose buddy:ivan 'Set Priority/Normal'"]
+                   f"choose buddy:ivan '{TEXTS['PRIORITY_SUBMENU']}/{LEVEL_LABELS[HIGH]}'",
+                   f"choose buddy:ivan '{TEXTS['PRIORITY_SUBMENU']}/{LEVEL_LABELS[NORMAL]}'"]
     return script
 
 

@@ -8,10 +8,11 @@ import gettext
 import os
 import shutil
 
-from orvane_e2e import (WORLD, ACCOUNT, HIGH, LAST_NAME, LOG_SIZE, NAME, NORMAL, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PROTOCOL,
+from orvane_e2e import (WORLD, CRITERIA, LEVEL_LABELS, TEXTS, ACCOUNT, HIGH, LOW, LAST_NAME, LOG_SIZE, NAME, NORMAL, NOTHING, OLD_METHOD, ONLINE, PRIORITY, PROTOCOL,
                         PRIORITY_SETTING, SORT_TYPE, STATUS, VERY_HIGH, VERY_LOW, Checks, Failure, Suite, built_catalogue, catalogue_text, edited_catalogue, groups, methods, pref,
                         reverse_key, rows, set_criteria, sort_key, values)
-from world import BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, CRITERIA, HOST_METHODS, WORK, WORK_BY_LOG_SIZE
+from world import (BY_ACCOUNT, BY_LAST_NAME, BY_NAME, BY_ONLINE, HOST_METHODS, ORDERS, WORK, WORK_BUDDIES,
+                   WORK_BY_LOG_SIZE, WORK_CHATS_BY_LOG_SIZE, missing_orders)
 
 SUITE = Suite()
 
@@ -38,16 +39,19 @@ def startup(run):
 def criteria(run):
     """Each criterion and its reversal, Name breaking ties; changed through
     the preferences alone, so every step also proves the re-sort on change."""
+    check = Checks()
+    # Every criterion of the module's headers, so that a new one fails here
+    # until the world says how it sorts.
+    check.equal("criteria the world gives no order for", missing_orders(), [])
     script = []
-    for criterion, _, _ in CRITERIA:
+    for criterion in ORDERS:
         for reverse in (False, True):
             script += set_criteria(criterion, reverse) + [f"rows c{criterion}r{int(reverse)}"]
     report = run.pidgin(run.prefs(), script)
-    check = Checks()
-    for criterion, order, reversed_order in CRITERIA:
-        for reverse, expected in ((False, order), (True, reversed_order)):
+    for criterion, order in ORDERS.items():
+        for reverse, expected in ((False, order.given), (True, order.reversed)):
             tag = f"c{criterion}r{int(reverse)}"
-            check.equal(f"criterion {criterion}{' reversed' if reverse else ''}", rows(report, tag), expected)
+            check.equal(f"{CRITERIA[criterion].label}{' reversed' if reverse else ''}", rows(report, tag), expected)
             check.equal(f"Work untouched at {tag}", set(rows(report, tag, "Work")), WORK)
             check.equal(f"no duplicate rows at {tag}", len(rows(report, tag, "Work")), len(WORK))
     check.done()
@@ -63,13 +67,12 @@ def chat_log_size(run):
     Reversed, the ties stay in Name's order."""
     report = run.pidgin(run.prefs(), set_criteria(LOG_SIZE) + ["rows by-size"] +
                         set_criteria(LOG_SIZE, True) + ["rows reversed"])
-    by_size = CRITERIA[[c for c, _, _ in CRITERIA].index(LOG_SIZE)]
     check = Checks()
-    check.equal("Friends by Log Size", rows(report, "by-size"), by_size[1])
+    check.equal("Friends by Log Size", rows(report, "by-size"), ORDERS[LOG_SIZE].given)
     check.equal("Work by Log Size", rows(report, "by-size", "Work"), WORK_BY_LOG_SIZE)
-    check.equal("Friends by Log Size reversed", rows(report, "reversed"), by_size[2])
+    check.equal("Friends by Log Size reversed", rows(report, "reversed"), ORDERS[LOG_SIZE].reversed)
     check.equal("Work by Log Size reversed", rows(report, "reversed", "Work"),
-                ["olga", "Paul Smith"] + list(reversed(WORK_BY_LOG_SIZE[:3])))
+                WORK_BUDDIES + list(reversed(WORK_CHATS_BY_LOG_SIZE)))
     check.done()
 
 
@@ -330,7 +333,7 @@ def standin_matches_host(run):
     """The same profile and criteria through the in-process stand-in and
     through the real Pidgin give the same rows."""
     script = []
-    for criterion, _, _ in CRITERIA:
+    for criterion in ORDERS:
         script += set_criteria(criterion, criterion % 2 == 0) + [f"rows c{criterion}"]
     script += set_criteria(ONLINE, False, PRIORITY, True, LAST_NAME) + ["rows three"]
     script += ["status birch@b zoe offline", "status amber@a carl available", "rows changed"]
@@ -338,7 +341,7 @@ def standin_matches_host(run):
     real = run.pidgin(prefs, script)
     standin = run.standin(prefs, script)
     check = Checks()
-    for tag in [f"c{c}" for c, _, _ in CRITERIA] + ["three", "changed"]:
+    for tag in [f"c{c}" for c in ORDERS] + ["three", "changed"]:
         check.equal(f"groups at {tag}", groups(standin, tag), groups(real, tag))
         for group in groups(real, tag):
             check.equal(f"{group} at {tag}: stand-in vs Pidgin", rows(standin, tag, group),
@@ -348,8 +351,16 @@ def standin_matches_host(run):
 
 
 
-PRIORITY_MENU = "Set Priority[{}]"
-LEVELS = ["Very High", "High", "Normal", "Low", "Very Low"]
+SET_PRIORITY = TEXTS["PRIORITY_SUBMENU"]
+PRIORITY_MENU = SET_PRIORITY + "[{}]"
+# The submenu's entries, highest first.
+LEVELS = list(LEVEL_LABELS.values())
+
+
+def tooltip_line(level):
+    """The tooltip line of a level, as the driver reports it (its line
+    break written as "\\n")."""
+    return TEXTS["PRIORITY_TOOLTIP_LINE"].replace("%s", LEVEL_LABELS[level]).replace("\n", "\\n")
 
 
 def priority_menu(current):
@@ -372,35 +383,36 @@ def priority_menu_and_tooltip(run):
         "tooltip group:Friends",
         f"set_int {sort_key(1)} {PRIORITY}", f"set_int {sort_key(2)} {NAME}", f"set_int {sort_key(3)} {NOTHING}",
         "rows priority",
-        "choose buddy:ivan 'Set Priority/Very High'", f"node_int buddy:ivan {PRIORITY_SETTING}",
+        f"choose buddy:ivan '{SET_PRIORITY}/{LEVEL_LABELS[VERY_HIGH]}'", f"node_int buddy:ivan {PRIORITY_SETTING}",
         "rows ivan-very-high",
-        "choose 'chat:Book Club' 'Set Priority/Normal'", f"node_int 'chat:Book Club' {PRIORITY_SETTING}",
+        f"choose 'chat:Book Club' '{SET_PRIORITY}/{LEVEL_LABELS[NORMAL]}'",
+        f"node_int 'chat:Book Club' {PRIORITY_SETTING}",
         "rows book-normal", "menu 'chat:Book Club'", "tooltip 'chat:Book Club'",
-        "choose contact:carl 'Set Priority/High'", f"node_int contact:carl {PRIORITY_SETTING}",
+        f"choose contact:carl '{SET_PRIORITY}/{LEVEL_LABELS[HIGH]}'", f"node_int contact:carl {PRIORITY_SETTING}",
         f"node_int buddy:carl {PRIORITY_SETTING}", "rows contact-level",
     ])
     menus = values(report, "menu")
     tips = values(report, "tooltip")
     check = Checks()
-    check.true(f"no submenu without Priority: {menus[0]}", "Set Priority" not in menus[0][1])
+    check.true(f"no submenu without Priority: {menus[0]}", SET_PRIORITY not in menus[0][1])
     check.equal("no tooltip line without Priority", tips[0], ["buddy:bob", ""])
-    check.true(f"submenu comes last: {menus[1]}", menus[1][1].endswith(priority_menu("High")))
-    check.true(f"unset reads Normal: {menus[2]}", menus[2][1].endswith(priority_menu("Normal")))
-    check.true(f"the contact node's own level: {menus[3]}", menus[3][1].endswith(priority_menu("Very High")))
-    check.true(f"chat at Low: {menus[4]}", menus[4][1].endswith(priority_menu("Low")))
-    check.true(f"no submenu for a group: {menus[5]}", "Set Priority" not in menus[5][1])
+    check.true(f"submenu comes last: {menus[1]}", menus[1][1].endswith(priority_menu(LEVEL_LABELS[HIGH])))
+    check.true(f"unset reads Normal: {menus[2]}", menus[2][1].endswith(priority_menu(LEVEL_LABELS[NORMAL])))
+    check.true(f"the contact node's own level: {menus[3]}", menus[3][1].endswith(priority_menu(LEVEL_LABELS[VERY_HIGH])))
+    check.true(f"chat at Low: {menus[4]}", menus[4][1].endswith(priority_menu(LEVEL_LABELS[LOW])))
+    check.true(f"no submenu for a group: {menus[5]}", SET_PRIORITY not in menus[5][1])
     check.equal("tooltip lines", tips[1:6], [
-        ["buddy:bob", "\\n<b>Priority</b>: High"], ["buddy:ivan", ""],
-        ["contact:dora", "\\n<b>Priority</b>: Very High"], ["chat:Book Club", "\\n<b>Priority</b>: Low"],
+        ["buddy:bob", tooltip_line(HIGH)], ["buddy:ivan", ""],
+        ["contact:dora", tooltip_line(VERY_HIGH)], ["chat:Book Club", tooltip_line(LOW)],
         ["group:Friends", ""]])
-    check.equal("by Priority, Name", rows(report, "priority"), next(order for criterion, order, _ in CRITERIA if criterion == PRIORITY))
+    check.equal("by Priority, Name", rows(report, "priority"), ORDERS[PRIORITY].given)
     check.equal("ivan's level stored", values(report, "node_int")[0], ["buddy:ivan", PRIORITY_SETTING, str(VERY_HIGH)])
     check.equal("re-sorted at once", rows(report, "ivan-very-high"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "Dora Adams", "#Book Club", "Carl de Vries"])
     check.equal("Normal is stored", values(report, "node_int")[1], ["chat:Book Club", PRIORITY_SETTING, str(NORMAL)])
     check.equal("the chat at Normal", rows(report, "book-normal"),
                 ["Eve Young", "ivan", "bob", "Anna Berg", "#Book Club", "Dora Adams", "Carl de Vries"])
-    check.true(f"Normal cannot be chosen again: {menus[6]}", menus[6][1].endswith(priority_menu("Normal")))
+    check.true(f"Normal cannot be chosen again: {menus[6]}", menus[6][1].endswith(priority_menu(LEVEL_LABELS[NORMAL])))
     check.equal("no line at Normal", tips[6], ["chat:Book Club", ""])
     check.equal("a contact node's level stays on it", values(report, "node_int")[2:4],
                 [["contact:carl", PRIORITY_SETTING, str(HIGH)], ["buddy:carl", PRIORITY_SETTING, str(VERY_LOW)]])
@@ -503,12 +515,12 @@ def moves(report, tag):
 # offers Set Priority.
 def module_triggers(round):
     second = [STATUS, ACCOUNT, PROTOCOL, ONLINE][round]
-    level = ["Very Low", "High"][round % 2]
+    level = LEVEL_LABELS[[VERY_LOW, HIGH][round % 2]]
     return [
         ("criterion", [f"set_int {sort_key(2)} {second}"]),
         ("reverse", [f"set_bool {reverse_key(2)} {str(round % 2 == 0).lower()}"]),
         ("refresh", ["action 'Refresh Buddy List'"]),
-        ("priority", [f"choose buddy:ivan 'Set Priority/{level}'"]),
+        ("priority", [f"choose buddy:ivan '{SET_PRIORITY}/{level}'"]),
     ]
 
 

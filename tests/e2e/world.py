@@ -3,15 +3,20 @@
 """What the e2e world (fixtures/world) looks like sorted: the orders the
 scenarios expect of it."""
 
-from orvane_e2e import (ACCOUNT, LAST_NAME, LOG_SIZE, NAME, ONLINE, ONLINE_TIME, PRIORITY, PROTOCOL,
-                        STATUS)
+from collections import namedtuple
+
+from orvane_e2e import (ACCOUNT, CRITERIA, LAST_NAME, LOG_SIZE, NAME, NOTHING, ONLINE, ONLINE_TIME, PRIORITY,
+                        PROTOCOL, STATUS)
 
 # The host's own sort methods, in the order it registers them.
 HOST_METHODS = ["none", "alphabetical", "status", "log_size"]
+# How a group's rows stand under one criterion, and under it reversed.
+Order = namedtuple("Order", "given reversed")
+
 # The "Friends" group of the world, every criterion with Name as the second
-# one to break its ties; (criterion, order, order when reversed). See the
-# comment in fixtures/world/blist.xml for what each contact carries.
-CRITERIA = [
+# one to break its ties. See the comment in fixtures/world/blist.xml for
+# what each contact carries.
+ORDERS = {criterion: Order(*orders) for criterion, *orders in [
     (NAME, ["Anna Berg", "bob", "#Book Club", "Carl de Vries", "Dora Adams", "Eve Young", "ivan"],
      ["ivan", "Eve Young", "Dora Adams", "Carl de Vries", "#Book Club", "bob", "Anna Berg"]),
     # From the last blank on: " Adams" < " Berg" < " Club" < ... < "bob".
@@ -41,13 +46,23 @@ CRITERIA = [
     # The account list: cedar@a, birch@b, amber@a.
     (ACCOUNT, ["ivan", "Anna Berg", "Dora Adams", "Eve Young", "bob", "#Book Club", "Carl de Vries"],
      ["bob", "#Book Club", "Carl de Vries", "Anna Berg", "Dora Adams", "Eve Young", "ivan"]),
-]
-BY_NAME = CRITERIA[0][1]
-BY_LAST_NAME = CRITERIA[1][1]
-BY_ONLINE = CRITERIA[3][1]
-BY_ACCOUNT = CRITERIA[8][1]
+]}
+
+
+def missing_orders():
+    """The criteria of the module's headers that the world gives no order
+    for: a new criterion needs one here before the scenarios pass."""
+    return [CRITERIA[c].label for c in CRITERIA if c != NOTHING and c not in ORDERS]
+
+
+BY_NAME = ORDERS[NAME].given
+BY_LAST_NAME = ORDERS[LAST_NAME].given
+BY_ONLINE = ORDERS[ONLINE].given
+BY_ACCOUNT = ORDERS[ACCOUNT].given
 WORK = {"olga", "Paul Smith", "#standup", "#lobby", "#garden"}
 # "Work" by Log Size, then Name: the chats by the logs under their
 # conversation names (lobby@conference.example.org 500, garden 300,
 # standup 120), the buddies without logs after them.
-WORK_BY_LOG_SIZE = ["#lobby", "#garden", "#standup", "olga", "Paul Smith"]
+WORK_CHATS_BY_LOG_SIZE = ["#lobby", "#garden", "#standup"]
+WORK_BUDDIES = ["olga", "Paul Smith"]
+WORK_BY_LOG_SIZE = WORK_CHATS_BY_LOG_SIZE + WORK_BUDDIES

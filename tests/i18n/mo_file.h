@@ -7,15 +7,13 @@
 #include <map>
 #include <string>
 
+#include "ui/texts.h"
+
 namespace i18ntest {
 
-// The two texts of the account-order hint, as the sources give them.
-inline constexpr char ACCOUNTS_HINT[] =
-    "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
-    "<b>Accounts->Manage Accounts</b>.";
-inline constexpr char REFRESH_HINT[] =
-    "Please note that the plugin won't recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.";
+// The two texts of the account-order hint.
+inline constexpr const char *ACCOUNTS_HINT = orvane::HINT_PRIMARY;
+inline constexpr const char *REFRESH_HINT = orvane::HINT_SECONDARY;
 
 // Every translated text of a GNU .mo file, by its untranslated text; the
 // header entry left out. Empty when the file is missing or not a catalogue.

@@ -19,6 +19,7 @@
 #include "keys.h"
 #include "purple_env.h"
 #include "ui/labels.h"
+#include "ui/texts.h"
 #include "test_locales.h"
 #include "widget_helpers.h"
 
@@ -116,10 +117,11 @@ TEST_F(GermanPanel, EveryTextIsGerman) {
         if (GTK_IS_CHECK_BUTTON(widget)) checks.emplace_back(gtk_button_get_label(GTK_BUTTON(widget)));
         if (GTK_IS_COMBO_BOX(widget)) combos.push_back(model_labels(widget));
     });
-    for (const char *msgid : {"Choose your way to sort the Buddy List:", "First:", "Second:", "Last:"})
+    using orvane::ROW_LABELS;
+    for (const char *msgid : {orvane::PANEL_HEADING, ROW_LABELS[0], ROW_LABELS[1], ROW_LABELS[2]})
         EXPECT_NE(std::find(labels.begin(), labels.end(), de(msgid)), labels.end())
             << "no label \"" << de(msgid) << "\" for \"" << msgid << '"';
-    EXPECT_EQ(checks, std::vector<std::string>(3, de("Reverse")));
+    EXPECT_EQ(checks, std::vector<std::string>(3, de(orvane::REVERSE_LABEL)));
     std::vector<std::string> criteria;
     for (const orvane::CriterionLabel &criterion : orvane::CRITERIA_IN_PANEL_ORDER)
         criteria.push_back(de(std::string(criterion.label)));
@@ -164,9 +166,9 @@ TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {
     PurpleMenuAction *submenu = nullptr;
     for (GList *entry = menu; entry; entry = entry->next) {
         auto *action = static_cast<PurpleMenuAction *>(entry->data);
-        if (action && action->label && action->label == de("Set Priority")) submenu = action;
+        if (action && action->label && action->label == de(orvane::PRIORITY_SUBMENU)) submenu = action;
     }
-    EXPECT_NE(submenu, nullptr) << "no \"" << de("Set Priority") << "\" entry";
+    EXPECT_NE(submenu, nullptr) << "no \"" << de(orvane::PRIORITY_SUBMENU) << "\" entry";
     if (submenu) {
         std::vector<std::string> levels, expected;
         for (GList *child = submenu->children; child; child = child->next)
@@ -180,7 +182,7 @@ TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {
     purple_blist_node_set_int(buddy, "orvane_method_priority", orvane::PRIORITY_VERY_HIGH);
     GString *text = g_string_new("");
     purple_signal_emit(pidgin_blist_get_handle(), "drawing-tooltip", buddy, text, TRUE);
-    gchar *line = g_strdup_printf(de("\n<b>Priority</b>: %s").c_str(), de("Very High").c_str());
+    gchar *line = g_strdup_printf(de(orvane::PRIORITY_TOOLTIP_LINE).c_str(), de("Very High").c_str());
     EXPECT_EQ(std::string(text->str), line);
     g_free(line);
     g_string_free(text, TRUE);

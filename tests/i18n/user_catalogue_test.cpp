@@ -36,7 +36,7 @@ std::string user_text(const std::string &msgid) {
     return it == user_catalogue().end() ? msgid : it->second;
 }
 
-constexpr char HEADING[] = "Choose your way to sort the Buddy List:";
+constexpr const char *HEADING = orvane::PANEL_HEADING;
 
 using AttrIterator = std::unique_ptr<PangoAttrIterator, decltype(&pango_attr_iterator_destroy)>;
 

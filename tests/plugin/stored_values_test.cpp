@@ -1,66 +1,116 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
-// What users' prefs.xml and blist.xml hold for the module: the preference
-// keys and criterion numbers, the host's sort-type preference and the value
-// the module puts there, the node setting and its levels. A release reads
-// what earlier ones wrote, so these never change; every other test names
-// them by their constants.
-#include <gtest/gtest.h>
-
+// A profile as a release of the module left it (seed/release): its
+// preference keys, criterion numbers, reverse flags, the host's sort type
+// and the priority node setting with its levels. A release reads what
+// earlier ones wrote, so this format never changes: here it is written out
+// as users' files hold it, and the list it describes must sort as it says.
 #include <string>
+#include <vector>
 
-#include "keys.h"
-#include "sort/criteria.h"
+#include "pidgin_standin.h"
+#include "purple_env.h"
 
 namespace {
 
-using namespace orvane;
+// The stored format itself, spelt as users' prefs.xml holds it.
+constexpr char SORT1[] = "/plugins/gtk/orvane/sort1";
+constexpr char SORT1_REVERSE[] = "/plugins/gtk/orvane/sort1_reverse";
+constexpr char SORT2[] = "/plugins/gtk/orvane/sort2";
+constexpr char SORT2_REVERSE[] = "/plugins/gtk/orvane/sort2_reverse";
+constexpr char SORT3[] = "/plugins/gtk/orvane/sort3";
+constexpr char SORT3_REVERSE[] = "/plugins/gtk/orvane/sort3_reverse";
 
-TEST(StoredValues, AreTheOnesUsersProfilesHold) {
-    struct Text {
-        const char *name;
-        std::string code;
-        const char *stored;
-    };
-    const Text texts[] = {
-        {"preference folder", PREF_ROOT, "/plugins/gtk/orvane"},
-        {"First", CRITERION_PREFS[0].criterion, "/plugins/gtk/orvane/sort1"},
-        {"First reversed", CRITERION_PREFS[0].reverse, "/plugins/gtk/orvane/sort1_reverse"},
-        {"Second", CRITERION_PREFS[1].criterion, "/plugins/gtk/orvane/sort2"},
-        {"Second reversed", CRITERION_PREFS[1].reverse, "/plugins/gtk/orvane/sort2_reverse"},
-        {"Last", CRITERION_PREFS[2].criterion, "/plugins/gtk/orvane/sort3"},
-        {"Last reversed", CRITERION_PREFS[2].reverse, "/plugins/gtk/orvane/sort3_reverse"},
-        {"method before the module's", PREF_OLD_SORT_METHOD, "/plugins/gtk/orvane/old_sort_method"},
-        {"host's sort type", HOST_PREF_SORT_TYPE, "/pidgin/blist/sort_type"},
-        {"the module's sort type", SORT_METHOD_ID, "orvane"},
-        {"priority node setting", NODE_PRIORITY_SETTING, "orvane_method_priority"},
-    };
-    for (const Text &t : texts) EXPECT_EQ(t.code, t.stored) << t.name;
+class ReleaseProfile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        group_ = purple_find_group("Friends");
+        ASSERT_NE(group_, nullptr) << "the seeded blist.xml was not read";
+        // Log sizes are looked up and cached from the first sort on.
+        const struct {
+            const char *account, *protocol, *buddy;
+            std::size_t bytes;
+        } logs[] = {{"birch@b", "prpl-orvanetest-b", "bob", 300},
+                    {"cedar@a", "prpl-orvanetest-a", "cid", 200},
+                    {"cedar@a", "prpl-orvanetest-a", "eve", 100},
+                    {"cedar@a", "prpl-orvanetest-a", "ann", 10}};
+        for (const auto &log : logs) {
+            PurpleAccount *account = purple_accounts_find(log.account, log.protocol);
+            ASSERT_NE(account, nullptr) << log.account;
+            testenv::write_log(account, log.buddy, PURPLE_LOG_IM, log.bytes);
+        }
+        for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next) {
+            auto *account = static_cast<PurpleAccount *>(entry->data);
+            testenv::connect_account(account);
+        }
+        ASSERT_NE(testenv::load_module(), nullptr);
+    }
+    void TearDown() override { testenv::unload_module(); }
 
-    struct Number {
-        const char *name;
-        int code;
+    // The group's contacts as the list shows them, by their aliases.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> names;
+        for (PurpleBlistNode *node : standin::rows_of(group_))
+            names.push_back(PURPLE_BLIST_NODE_IS_CONTACT(node) ? purple_contact_get_alias(PURPLE_CONTACT(node)) : "?");
+        return names;
+    }
+
+    PurpleGroup *group_ = nullptr;
+};
+
+// Offline first (Online/Offline reversed), then by priority, then by name
+// from Z to A: the stored order comes back at start-up, and the stored
+// method before Orvane's at unload.
+TEST_F(ReleaseProfile, SortsAsItsStoredCriteriaSay) {
+    EXPECT_STREQ(purple_prefs_get_string("/pidgin/blist/sort_type"), "orvane");
+    EXPECT_EQ(standin::active_method(), "orvane");
+    pidgin_blist_refresh(purple_get_blist());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Eve Xu", "Bob Walker", "Ann Young", "Dee Vance", "Cid Zeta"}));
+    // The method stored as the one before Orvane's comes back at unload.
+    testenv::unload_module();
+    EXPECT_EQ(standin::active_method(), "alphabetical");
+}
+
+// Each stored criterion number as First, Name from Z to A breaking ties:
+// every number sorts by its own criterion.
+TEST_F(ReleaseProfile, EachStoredCriterionNumberSortsByItsCriterion) {
+    purple_prefs_set_int(SORT2, 0);
+    purple_prefs_set_bool(SORT2_REVERSE, FALSE);
+    purple_prefs_set_int(SORT3, 1);
+    purple_prefs_set_bool(SORT3_REVERSE, TRUE);
+    const struct {
         int stored;
+        const char *criterion;
+        std::vector<std::string> order;
+    } cases[] = {
+        {0, "(Nothing)", {"Eve Xu", "Dee Vance", "Cid Zeta", "Bob Walker", "Ann Young"}},
+        {1, "Name", {"Ann Young", "Bob Walker", "Cid Zeta", "Dee Vance", "Eve Xu"}},
+        // Available, away, offline.
+        {2, "Status", {"Dee Vance", "Ann Young", "Cid Zeta", "Eve Xu", "Bob Walker"}},
+        {3, "Online/Offline", {"Dee Vance", "Cid Zeta", "Ann Young", "Eve Xu", "Bob Walker"}},
+        // prpl-orvanetest-a before -b.
+        {4, "Protocol", {"Eve Xu", "Cid Zeta", "Ann Young", "Dee Vance", "Bob Walker"}},
+        // 5, 4, none (Normal), 2, 1.
+        {5, "Priority", {"Ann Young", "Dee Vance", "Cid Zeta", "Eve Xu", "Bob Walker"}},
+        // Login 600, last seen 500 and 400, login 250 and 50.
+        {6, "On-/Offline Time", {"Cid Zeta", "Bob Walker", "Eve Xu", "Dee Vance", "Ann Young"}},
+        {7, "Log Size", {"Bob Walker", "Cid Zeta", "Eve Xu", "Ann Young", "Dee Vance"}},
+        // birch@b, then cedar@a.
+        {8, "Account", {"Dee Vance", "Bob Walker", "Eve Xu", "Cid Zeta", "Ann Young"}},
+        {9, "Last Name", {"Dee Vance", "Bob Walker", "Eve Xu", "Ann Young", "Cid Zeta"}},
     };
-    const Number numbers[] = {
-        {"(Nothing)", CRITERION_NONE, 0},
-        {"Name", CRITERION_NAME, 1},
-        {"Status", CRITERION_STATUS, 2},
-        {"Online/Offline", CRITERION_ONLINE, 3},
-        {"Protocol", CRITERION_PROTOCOL, 4},
-        {"Priority", CRITERION_PRIORITY, 5},
-        {"On-/Offline Time", CRITERION_ONLINE_TIME, 6},
-        {"Log Size", CRITERION_LOG_SIZE, 7},
-        {"Account", CRITERION_ACCOUNT, 8},
-        {"Last Name", CRITERION_LAST_NAME, 9},
-        {"no level stored", PRIORITY_UNSET, 0},
-        {"Very Low", PRIORITY_VERY_LOW, 1},
-        {"Low", PRIORITY_LOW, 2},
-        {"Normal", PRIORITY_NORMAL, 3},
-        {"High", PRIORITY_HIGH, 4},
-        {"Very High", PRIORITY_VERY_HIGH, 5},
-    };
-    for (const Number &n : numbers) EXPECT_EQ(n.code, n.stored) << n.name;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " (" + c.criterion + ")");
+        purple_prefs_set_bool(SORT1_REVERSE, FALSE);
+        purple_prefs_set_int(SORT1, c.stored);
+        EXPECT_EQ(shown(), c.order);
+        // A stored reverse flag turns the criterion's own order round; where
+        // the criterion leaves no tie here, the whole list turns.
+        if (c.stored == 5 || c.stored == 7) {
+            purple_prefs_set_bool(SORT1_REVERSE, TRUE);
+            EXPECT_EQ(shown(), std::vector<std::string>(c.order.rbegin(), c.order.rend())) << "reversed";
+        }
+    }
 }
 
 }  // namespace

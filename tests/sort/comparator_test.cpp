@@ -16,6 +16,7 @@
 #include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "ui/labels.h"
 
 namespace {
 
@@ -222,8 +223,11 @@ TEST_F(ComparatorTest, WorldIsWhatTheCasesAssume) {
     }
 }
 
-TEST_F(ComparatorTest, Name) {
-    check(CRITERION_NAME, {
+// The cases of every criterion, each checked as given and reversed; a
+// criterion of the panel's list without cases here, or whose cases never
+// put one node before another, fails.
+const std::map<int, std::vector<Case>> CASES = {
+    {CRITERION_NAME, {
         {"amy", "ben", -1},
         {"ben", "amy", +1},
         {"zora", "bea", +1},       // by the contact's alias, not its buddy "aaron"
@@ -240,11 +244,8 @@ TEST_F(ComparatorTest, Name) {
         {"emile_decomposed", "emile", 0},  // "E\u0301" is "\u00c9" spelt in two code points
         {"strasse", "strasse_upper", 0},   // "\u00df" folds to "ss"
         {"emile_lower", "etienne", -1},    // "\u00e9" against "\u00c9" ties; m before t
-    });
-}
-
-TEST_F(ComparatorTest, LastName) {
-    check(CRITERION_LAST_NAME, {
+    }},
+    {CRITERION_LAST_NAME, {
         {"lee", "zed", 0},       // " Brown" against " brown"
         {"adams", "lee", -1},    // " Adams" before " Brown", whatever the first words
         {"mono", "lee", +1},     // "brown" whole against " Brown"
@@ -259,11 +260,8 @@ TEST_F(ComparatorTest, LastName) {
         {"zola", "zola_lower", 0},         // " \u00c9mile" against " \u00e9mile"
         {"strasse", "strasse_upper", 0},   // " Stra\u00dfe" against " STRASSE"
         {"emond", "etienne_last", -1},     // " \u00e9mond" before " \u00c9tienne"
-    });
-}
-
-TEST_F(ComparatorTest, Status) {
-    check(CRITERION_STATUS, {
+    }},
+    {CRITERION_STATUS, {
         {"amy", "ben", -1},  // available before away
         {"ben", "amy", +1},
         {"ben", "cy", -1},   // away before offline
@@ -277,11 +275,8 @@ TEST_F(ComparatorTest, Status) {
         {"lobby", "attic", 0},
         {"empty", "cy", +1},  // no presence ranks lowest
         {"amy/buddy", "ben", -1},
-    });
-}
-
-TEST_F(ComparatorTest, OnlineOffline) {
-    check(CRITERION_ONLINE, {
+    }},
+    {CRITERION_ONLINE, {
         {"amy", "cy", -1},
         {"cy", "amy", +1},
         {"amy", "ben", 0},   // away is online
@@ -294,11 +289,8 @@ TEST_F(ComparatorTest, OnlineOffline) {
         {"lobby", "attic", 0},
         {"empty", "cy", 0},
         {"empty", "amy", +1},
-    });
-}
-
-TEST_F(ComparatorTest, Protocol) {
-    check(CRITERION_PROTOCOL, {
+    }},
+    {CRITERION_PROTOCOL, {
         {"amy", "eve", -1},  // prpl-orvanetest-a before -b
         {"eve", "amy", +1},
         {"amy", "ben", 0},
@@ -307,11 +299,8 @@ TEST_F(ComparatorTest, Protocol) {
         {"attic", "amy", +1},  // a chat by its account's protocol
         {"lobby", "eve", -1},
         {"void", "eve", +1},  // prpl-orvanetest-missing, a module that is not there
-    });
-}
-
-TEST_F(ComparatorTest, Priority) {
-    check(CRITERION_PRIORITY, {
+    }},
+    {CRITERION_PRIORITY, {
         {"p_vh", "p_h", -1},
         {"p_h", "p_vh", +1},
         {"amy", "p_n", 0},           // unset counts as Normal
@@ -323,11 +312,8 @@ TEST_F(ComparatorTest, Priority) {
         {"lobby", "p_h", 0},
         {"empty", "p_n", 0},         // no priority buddy: Normal
         {"p_vh", "empty", -1},
-    });
-}
-
-TEST_F(ComparatorTest, OnOfflineTime) {
-    check(CRITERION_ONLINE_TIME, {
+    }},
+    {CRITERION_ONLINE_TIME, {
         {"eve", "amy", -1},   // logged in later
         {"cy", "eve", -1},    // last seen after eve logged in
         {"fay", "amy", +1},   // no "last_seen": 0
@@ -340,11 +326,8 @@ TEST_F(ComparatorTest, OnOfflineTime) {
         {"lobby", "attic", 0},
         {"empty", "fay", 0},
         {"amy", "empty", -1},
-    });
-}
-
-TEST_F(ComparatorTest, LogSize) {
-    check(CRITERION_LOG_SIZE, {
+    }},
+    {CRITERION_LOG_SIZE, {
         {"gus", "hal", 0},    // 100 + 30 + 20 on two accounts against 150
         {"gus", "ivy", -1},
         {"ivy", "gus", +1},
@@ -360,11 +343,8 @@ TEST_F(ComparatorTest, LogSize) {
         {"empty", "noah", 0},
         {"void", "noah", 0},
         {"empty", "ivy", +1},
-    });
-}
-
-TEST_F(ComparatorTest, Account) {
-    check(CRITERION_ACCOUNT, {
+    }},
+    {CRITERION_ACCOUNT, {
         {"amy", "eve", -1},  // X before Y in the account list
         {"eve", "amy", +1},
         {"amy", "ben", 0},
@@ -375,8 +355,43 @@ TEST_F(ComparatorTest, Account) {
         {"ulla1", "amy", +1},
         {"ulla1", "ulla2", 0},
         {"ulla1", "empty", 0},
-    });
+    }},
+    // No criterion: every value the panel does not list.
+    {CRITERION_NONE, {
+        {"amy", "ben", 0},
+        {"ben", "amy", 0},
+        {"lobby", "amy", 0},
+        {"-", "amy", 0},
+        {"empty", "-", 0},
+    }},
+};
+
+class CriterionCasesTest : public ComparatorTest, public ::testing::WithParamInterface<CriterionLabel> {};
+
+TEST_P(CriterionCasesTest, GivesTheSignOfEveryCase) {
+    const CriterionLabel &criterion = GetParam();
+    auto found = CASES.find(criterion.value);
+    ASSERT_NE(found, CASES.end()) << "no cases for " << criterion.label;
+    check(criterion.value, found->second);
+    bool before = false, after = false;
+    for (const Case &c : found->second) {
+        before |= c.sign < 0;
+        after |= c.sign > 0;
+    }
+    if (criterion.value == CRITERION_NONE) {
+        EXPECT_FALSE(before || after) << "no criterion decides nothing";
+    } else {
+        EXPECT_TRUE(before && after) << "the world never puts one node before another by " << criterion.label;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PanelList, CriterionCasesTest, ::testing::ValuesIn(CRITERIA_IN_PANEL_ORDER),
+                         [](const ::testing::TestParamInfo<CriterionLabel> &info) {
+                             std::string name;
+                             for (char ch : info.param.label)
+                                 if (g_ascii_isalnum(ch)) name += ch;
+                             return name;
+                         });
 
 // A missing node, by the three rules that hold for it: under the criteria
 // that test for it, a missing node being placed, or a missing row's node,
@@ -432,15 +447,9 @@ TEST_F(ComparatorTest, MissingNode) {
 }
 
 TEST_F(ComparatorTest, NoCriterion) {
-    for (int criterion : {0, CRITERION_COUNT, -1, INT_MIN, INT_MAX}) {
+    for (int criterion : {static_cast<int>(CRITERION_COUNT), -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(criterion);
-        check(criterion, {
-            {"amy", "ben", 0},
-            {"ben", "amy", 0},
-            {"lobby", "amy", 0},
-            {"-", "amy", 0},
-            {"empty", "-", 0},
-        });
+        check(criterion, CASES.at(CRITERION_NONE));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "keys.h"
 #include "purple_env.h"
 #include "sort/criteria.h"
+#include "ui/labels.h"
 
 namespace {
 
@@ -104,14 +105,11 @@ constexpr int STORED_PRIORITIES[] = {
     PRIORITY_UNSET, PRIORITY_VERY_LOW, PRIORITY_LOW, PRIORITY_NORMAL, PRIORITY_HIGH, PRIORITY_VERY_HIGH,
     PRIORITY_NORMAL, PRIORITY_VERY_HIGH, PRIORITY_VERY_LOW,
     -1, PRIORITY_VERY_HIGH + 1, PRIORITY_VERY_HIGH + 2, 100, INT_MIN, INT_MAX};
-// Criterion values: mostly the criteria, but also what a hand-edited
-// profile may hold.
+// Criterion values: mostly the panel's criteria, each as likely as the
+// others, so that a new criterion is drawn as soon as the panel lists it;
+// a quarter of the time what a hand-edited profile may hold.
 using enum orvane::SortCriterion;
-constexpr int CRITERIA[] = {
-    CRITERION_NONE, CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PROTOCOL,
-    CRITERION_PRIORITY, CRITERION_ONLINE_TIME, CRITERION_LOG_SIZE, CRITERION_ACCOUNT, CRITERION_LAST_NAME,
-    CRITERION_NAME, CRITERION_STATUS, CRITERION_ONLINE, CRITERION_PRIORITY, CRITERION_ONLINE_TIME,
-    CRITERION_ACCOUNT, CRITERION_LAST_NAME, -1, orvane::CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
+constexpr int HAND_EDITED_CRITERIA[] = {-1, CRITERION_COUNT, 12, 1000, INT_MIN, INT_MAX};
 // Reverse flags as stored booleans: libpurple keeps whatever integer it is
 // given.
 constexpr gboolean REVERSES[] = {FALSE, TRUE, FALSE, TRUE, 2, -1};
@@ -173,7 +171,8 @@ public:
     Criteria random_criteria() {
         Criteria criteria;
         for (int i = 0; i < 3; ++i) {
-            criteria.values[i] = random_.pick(CRITERIA);
+            criteria.values[i] = random_.below(4) == 0 ? random_.pick(HAND_EDITED_CRITERIA)
+                                                       : random_.pick(orvane::CRITERIA_IN_PANEL_ORDER).value;
             criteria.reverses[i] = random_.pick(REVERSES);
         }
         return criteria;
@@ -382,6 +381,8 @@ void expect_complete(const World &world, Groups groups = Groups::SETTLED) {
 // What the run looked at, printed at its end.
 struct Coverage {
     long refreshes = 0;
+    // How often each criterion was one of three whose order was checked.
+    std::array<long, CRITERION_COUNT> checked_criteria{};
     long ordered_groups = 0;  // groups of two rows or more whose order was checked
     long ordered_pairs = 0;
     long unordered_refreshes = 0;  // names compared while a text is unsortable
@@ -459,9 +460,11 @@ void refresh_and_check(const World &world, const Criteria &criteria, const char 
     pidgin_blist_refresh(purple_get_blist());
     ++coverage.refreshes;
     expect_complete(world);
-    if (!(world.has_invalid_text() && names_compared(criteria)))
+    if (!(world.has_invalid_text() && names_compared(criteria))) {
         expect_ordered(world, criteria);
-    else
+        for (int value : criteria.values)
+            if (value >= 0 && value < CRITERION_COUNT) ++coverage.checked_criteria[value];
+    } else
         ++coverage.unordered_refreshes;
 }
 
@@ -556,6 +559,11 @@ TEST_P(PropertyTest, RandomListsStayCompleteAndInOrderAcrossRefreshes) {
         next_case(world);
     }
     running_seed_known = 0;
+    // A shard of the default size checks every criterion many times over.
+    if (end - begin >= 100 && !HasFailure()) {
+        for (const orvane::CriterionLabel &criterion : orvane::CRITERIA_IN_PANEL_ORDER)
+            EXPECT_GT(coverage.checked_criteria[criterion.value], 0) << criterion.label << " was never checked";
+    }
     std::printf("property test: cases %ld to %ld from seed %llu: %ld refreshes, %ld with the order checked in %ld"
                 " groups of two rows or more (%ld pairs), %ld comparing unsortable names; %ld pre-ordered"
                 " re-sorts matched the plain refresh\n",

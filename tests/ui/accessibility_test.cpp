@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "panel_fixture.h"
+#include "i18n.h"
 #include "sort/criteria.h"
+#include "ui/labels.h"
+#include "ui/texts.h"
 
 namespace paneltest {
 namespace {
 
-constexpr const char *ROW_LABELS[3] = {"First:", "Second:", "Last:"};
-constexpr char INFO_PURPOSE[] = "How to change the order of the accounts";
-using orvane::CRITERION_ACCOUNT, orvane::CRITERION_NAME;
+using orvane::CRITERION_ACCOUNT, orvane::CRITERION_NAME, orvane::CRITERION_LAST_NAME, orvane::CRITERION_PRIORITY,
+    orvane::CRITERION_STATUS, orvane::ROW_LABELS, orvane::tr;
+const std::string INFO_PURPOSE = tr(orvane::INFO_PURPOSE);
+
+// A criterion's label as the panel shows it.
+std::string shown(int criterion) { return tr(orvane::criterion_label(criterion)); }
 
 std::string text(const gchar *value) { return value ? value : "(null)"; }
 
@@ -61,7 +67,7 @@ std::string name_of(GtkWidget *widget) { return text(atk_object_get_name(gtk_wid
 TEST_F(AccessibilityTest, EachRowLabelNamesItsComboBox) {
     store_prefs({CRITERION_ACCOUNT, CRITERION_NAME, 42});
     Panel panel = open_panel();
-    const char *names[3] = {"Account", "Name", "(null)"};
+    const std::string names[3] = {shown(CRITERION_ACCOUNT), shown(CRITERION_NAME), "(null)"};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(ROW_LABELS[row]);
         const CriterionRow &w = panel.rows[row];
@@ -69,7 +75,7 @@ TEST_F(AccessibilityTest, EachRowLabelNamesItsComboBox) {
         EXPECT_EQ(related(w.label, ATK_RELATION_LABEL_FOR), std::vector<GtkWidget *>{w.combo});
         EXPECT_EQ(related(w.combo, ATK_RELATION_LABELLED_BY), std::vector<GtkWidget *>{w.label});
         EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(w.combo)), ATK_ROLE_COMBO_BOX);
-        EXPECT_EQ(name_of(w.label), ROW_LABELS[row]);
+        EXPECT_EQ(name_of(w.label), tr(ROW_LABELS[row]));
         EXPECT_EQ(name_of(w.combo), names[row]);
         // The check buttons and info buttons label nothing.
         EXPECT_TRUE(related(w.check, ATK_RELATION_LABELLED_BY).empty());
@@ -80,10 +86,10 @@ TEST_F(AccessibilityTest, EachRowLabelNamesItsComboBox) {
 TEST_F(AccessibilityTest, AComboBoxNameFollowsTheChoice) {
     store_prefs({CRITERION_ACCOUNT, CRITERION_NAME, 42});
     Panel panel = open_panel();
-    const char *choices[3] = {"Status", "Last Name", "Priority"};
+    const std::string choices[3] = {shown(CRITERION_STATUS), shown(CRITERION_LAST_NAME), shown(CRITERION_PRIORITY)};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(ROW_LABELS[row]);
-        choose(panel.rows[row].combo, choices[row]);
+        choose(panel.rows[row].combo, choices[row].c_str());
         EXPECT_EQ(name_of(panel.rows[row].combo), choices[row]);
         EXPECT_EQ(related(panel.rows[row].combo, ATK_RELATION_LABELLED_BY),
                   std::vector<GtkWidget *>{panel.rows[row].label});

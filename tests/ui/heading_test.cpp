@@ -6,7 +6,9 @@
 // suite checks every catalogue language in the real Pidgin.
 #include <string>
 
+#include "i18n.h"
 #include "panel_fixture.h"
+#include "ui/texts.h"
 
 namespace paneltest {
 namespace {
@@ -170,7 +172,7 @@ TEST_F(HeadingTest, WrapsOnlyWhereItDoesNotFitTheHostsScrollable) {
         g_object_unref(narrower);
     }
     // Its markup stays as it is: bold, the characters escaped.
-    EXPECT_EQ(bold_runs(heading), std::vector<std::string>{"Choose your way to sort the Buddy List:"});
+    EXPECT_EQ(bold_runs(heading), std::vector<std::string>{orvane::tr(orvane::PANEL_HEADING)});
     gtk_widget_destroy(dialog.window);
 }
 

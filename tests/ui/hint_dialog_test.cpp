@@ -7,17 +7,12 @@
 
 #include "panel_fixture.h"
 #include "pidgin_standin.h"
+#include "i18n.h"
 #include "sort/criteria.h"
+#include "ui/texts.h"
 
 namespace paneltest {
 namespace {
-
-constexpr char PRIMARY[] =
-    "You can reorder the accounts using drag and drop in the <b>Accounts</b> window at "
-    "<b>Accounts->Manage Accounts</b>.";
-constexpr char SECONDARY[] =
-    "Please note that the plugin won't recognize this change so that you have to use "
-    "<b>Tools->Orvane->Refresh Buddy List</b> to refresh the buddy list.";
 
 using widget_helpers::pretty_arrows;
 
@@ -61,7 +56,7 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
     GtkWidget *dialog = click_for_dialog(panel.rows[0].info);
     ASSERT_NE(dialog, nullptr);
 
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "Orvane");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), orvane::tr(orvane::HINT_TITLE));
     GtkMessageType type = GTK_MESSAGE_OTHER;
     g_object_get(dialog, "message-type", &type, nullptr);
     EXPECT_EQ(type, GTK_MESSAGE_INFO);
@@ -75,31 +70,30 @@ TEST_F(PanelTest, HintTellsWhereAccountsAreReorderedWithArrowsAndBold) {
 
     std::vector<GtkWidget *> labels = message_labels(dialog);
     ASSERT_EQ(labels.size(), 2u);
-    struct Expected {
-        const char *what;
-        const char *markup;
-        const char *plain;
-        std::vector<const char *> bold;
-    };
-    const Expected texts[] = {
-        {"primary", PRIMARY,
-         "You can reorder the accounts using drag and drop in the Accounts window at "
-         "Accounts->Manage Accounts.",
-         {"Accounts", "Accounts->Manage Accounts"}},
-        {"secondary", SECONDARY,
-         "Please note that the plugin won't recognize this change so that you have to use "
-         "Tools->Orvane->Refresh Buddy List to refresh the buddy list.",
-         {"Tools->Orvane->Refresh Buddy List"}},
-    };
+    // What the user reads: the text without its tags, each "->" an arrow,
+    // and in bold what the tags enclose.
+    const char *const messages[] = {orvane::HINT_PRIMARY, orvane::HINT_SECONDARY};
     for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(texts[i].what);
+        SCOPED_TRACE(i == 0 ? "primary" : "secondary");
+        const std::string markup = orvane::tr(messages[i]);
+        std::string plain;
+        std::vector<std::string> bold;
+        for (std::size_t at = 0; at < markup.size();) {
+            if (markup.compare(at, 3, "<b>") == 0) {
+                const std::size_t end = markup.find("</b>", at);
+                ASSERT_NE(end, std::string::npos);
+                bold.push_back(pretty_arrows(markup.substr(at + 3, end - at - 3)));
+                plain += markup.substr(at + 3, end - at - 3);
+                at = end + 4;
+            } else {
+                plain += markup[at++];
+            }
+        }
+        ASSERT_FALSE(bold.empty());
         GtkLabel *label = GTK_LABEL(labels[i]);
         EXPECT_TRUE(visible(labels[i]));
-        EXPECT_TRUE(gtk_label_get_use_markup(label));
-        EXPECT_EQ(gtk_label_get_label(label), pretty_arrows(texts[i].markup));
-        EXPECT_EQ(gtk_label_get_text(label), pretty_arrows(texts[i].plain));
-        std::vector<std::string> bold;
-        for (const char *run : texts[i].bold) bold.push_back(pretty_arrows(run));
+        EXPECT_EQ(gtk_label_get_text(label), pretty_arrows(plain));
+        EXPECT_EQ(std::string(gtk_label_get_text(label)).find("->"), std::string::npos);
         EXPECT_EQ(bold_runs(labels[i]), bold);
     }
     EXPECT_EQ(pref_writes(), 0);

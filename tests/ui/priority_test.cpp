@@ -16,14 +16,20 @@
 #include "pidgin_standin.h"
 #include "keys.h"
 #include "purple_env.h"
+#include "i18n.h"
 #include "sort/criteria.h"
+#include "ui/texts.h"
 
 namespace {
 
 using enum orvane::PriorityLevel;
 using enum orvane::SortCriterion;
 using orvane::NODE_PRIORITY_SETTING;
-constexpr char LINE[] = "\n<b>Priority</b>: ";
+// The module's tooltip line up to the level's name.
+const std::string LINE = [] {
+    std::string line = orvane::tr(orvane::PRIORITY_TOOLTIP_LINE);
+    return line.substr(0, line.find("%s"));
+}();
 
 // A node's extended menu as the host receives it; freed with the object.
 class Menu {
@@ -47,7 +53,7 @@ public:
     PurpleMenuAction *set_priority() const {
         for (GList *entry = actions_; entry; entry = entry->next) {
             auto *action = static_cast<PurpleMenuAction *>(entry->data);
-            if (action && std::string(action->label) == "Set Priority") return action;
+            if (action && std::string(action->label) == orvane::tr(orvane::PRIORITY_SUBMENU)) return action;
         }
         return nullptr;
     }
@@ -198,7 +204,7 @@ TEST_F(PriorityTest, OfferedOnlyWhilePriorityIsACriterion) {
                 Menu menu(node);
                 EXPECT_EQ(menu.set_priority() != nullptr, c.offered);
             }
-            EXPECT_EQ(tooltip_line(node), c.offered ? std::string(LINE) + "Very High" : "");
+            EXPECT_EQ(tooltip_line(node), c.offered ? LINE + "Very High" : "");
             EXPECT_EQ(stored(node), PRIORITY_VERY_HIGH);
         }
     }
@@ -222,7 +228,7 @@ TEST_F(PriorityTest, UnsavedNodeGetsNoMenuButItsTooltipLine) {
         store(node, PRIORITY_HIGH);
         Menu menu(node);
         EXPECT_EQ(menu.set_priority(), nullptr);
-        EXPECT_EQ(tooltip_line(node), std::string(LINE) + "High");
+        EXPECT_EQ(tooltip_line(node), LINE + "High");
     }
 }
 
@@ -335,8 +341,8 @@ TEST_F(PriorityTest, ContactNodeKeepsItsOwnSetting) {
         Menu menu(node);
         ASSERT_NE(menu.set_priority(), nullptr);
         EXPECT_EQ(entries(menu.set_priority()), submenu_fixing("Very Low"));
-        EXPECT_EQ(tooltip_line(node), std::string(LINE) + "Very Low");
-        EXPECT_EQ(tooltip_line(buddy), std::string(LINE) + "Very High");
+        EXPECT_EQ(tooltip_line(node), LINE + "Very Low");
+        EXPECT_EQ(tooltip_line(buddy), LINE + "Very High");
         choose(node, menu.level("High"));
     }
     EXPECT_EQ(stored(node), PRIORITY_HIGH);
@@ -419,7 +425,7 @@ TEST_F(PriorityTest, EntryComesAfterEarlierEntries) {
         for (Kind kind : ALL_KINDS) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << name_of(kind));
             Menu menu(make(kind));
-            EXPECT_EQ(menu.labels(), (std::vector<std::string>{"Alias...", "Get Info", "-", "Set Priority"}));
+            EXPECT_EQ(menu.labels(), (std::vector<std::string>{"Alias...", "Get Info", "-", orvane::tr(orvane::PRIORITY_SUBMENU)}));
         }
     }
 }
@@ -449,7 +455,7 @@ TEST_F(PriorityTest, TooltipNamesLevelsOtherThanNormal) {
                                                 << (full ? " full" : " brief"));
                 PurpleBlistNode *node = make(kind);
                 store(node, c.level);
-                EXPECT_EQ(tooltip_line(node, full), *c.name ? std::string(LINE) + c.name : "");
+                EXPECT_EQ(tooltip_line(node, full), *c.name ? LINE + c.name : "");
             }
         }
     }

@@ -32,7 +32,7 @@ tests/e2e/run_e2e.py)."""
 
 from .build import BuildPaths
 from .environment import language_changes, test_environment
-from .module import (ACCOUNT, CRITERION_COUNT, CRITERION_PREFS, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD,
+from .module import (ACCOUNT, CRITERIA, CRITERION_COUNT, CRITERION_PREFS, LEVEL_LABELS, TEXTS, Criterion, label, LAST_NAME, LOG_SIZE, NAME, NOTHING, OLD_METHOD,
                      ONLINE, ONLINE_TIME, ORVANE, PLUGIN_ID, PRIORITY, PRIORITY_SETTING, PROTOCOL, SORT_METHOD_ID,
                      SORT_TYPE, STATUS, reverse_key, set_criteria, sort_key, VERY_LOW, LOW, NORMAL, HIGH,
                      VERY_HIGH)
@@ -43,7 +43,7 @@ from .runner import KEEP_VARIABLE, Run, Suite, keep_requested, main, work_folder
 from .session import PIDGIN, RUN_TIMEOUT, Pidgin, Xvfb, isolated_env, run_pidgin, run_standin, stop
 
 __all__ = [
-    "BuildPaths", "language_changes", "test_environment", "ACCOUNT", "CRITERION_COUNT", "CRITERION_PREFS", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
+    "BuildPaths", "language_changes", "test_environment", "ACCOUNT", "CRITERIA", "CRITERION_COUNT", "CRITERION_PREFS", "LEVEL_LABELS", "TEXTS", "Criterion", "label", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
     "OLD_METHOD", "ONLINE", "ONLINE_TIME", "ORVANE", "PLUGIN_ID", "PRIORITY", "PRIORITY_SETTING", "PROTOCOL",
     "SORT_METHOD_ID", "SORT_TYPE", "STATUS", "reverse_key", "set_criteria", "sort_key", "VERY_LOW", "LOW",
     "NORMAL", "HIGH", "VERY_HIGH", "LOG_STAMP", "WORLD",

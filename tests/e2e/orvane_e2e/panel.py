@@ -4,12 +4,12 @@
 in the host's Configure dialog, and what keeps a user from seeing all of
 it."""
 
-from .module import ACCOUNT, sort_key
+from .module import ACCOUNT, TEXTS, sort_key
 from .profile import base_prefs
 from .report import Failure, values
 
-HEADING = "Choose your way to sort the Buddy List:"
-INFO_PURPOSE = "How to change the order of the accounts"
+HEADING = TEXTS["PANEL_HEADING"]
+INFO_PURPOSE = TEXTS["INFO_PURPOSE"]
 GEOMETRY_SCRIPT = ["panel_open", "panel_geometry", "panel_close"]
 
 
