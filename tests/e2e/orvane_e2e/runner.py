@@ -156,7 +156,7 @@ def run_in_environment(parser, args):
     root = os.path.abspath(args.in_environment)
     os.makedirs(root, exist_ok=True)
     try:
-        extra = language_env(args.test_locales, args.language) if args.language else {}
+        extra = language_env(os.path.abspath(args.test_locales), args.language) if args.language else {}
         if args.pidgin:
             came_up, code = until_window(os.path.abspath(args.pidgin), root, args.until_window, env=extra)
             print(f"Pidgin's window {args.until_window!r} {'came up' if came_up else 'did not come up'}; "
