@@ -281,9 +281,10 @@ bench:
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
-# screenshot to $(BUILD)/demo and prints the sorted groups. It needs the
-# build packages and Pidgin, Xvfb and the screenshot tools, not the test
-# toolchain: its test protocols and driver are built without the tests.
+# screenshot to $(BUILD)/demo and prints the sorted groups. It installs the
+# Build-Depends (Xvfb among them) and Pidgin, xdotool and ImageMagick, not
+# the other tests' tools; its test protocols and driver are built without
+# the tests.
 demo:
 	$(call install,$(DEMO_PACKAGES))
 	$(MAKE) --no-print-directory build DEMO=1
