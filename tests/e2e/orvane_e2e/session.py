@@ -200,9 +200,9 @@ class Pidgin:
 def until_window(profile, work, title, *, env=None, executable=PIDGIN, args=("-d", "-n"), timeout=60,
                  settle=1.0):
     """Pidgin on the configuration folder `profile`, without the driver,
-    until a window titled `title` (xdotool's regular expression, anchored)
-    is mapped and `settle` seconds more, then asked to quit (SIGTERM), as a
-    user closes it. (whether the window came up, Pidgin's exit status);
+    until it has a window titled `title` (xdotool's regular expression,
+    anchored) and `settle` seconds more, then asked to quit (SIGTERM), as
+    a session's end asks it. (whether the window came up, Pidgin's exit status);
     the debug log is work/pidgin.log. `env` as Pidgin's."""
     with Pidgin(profile, work, executable=executable, args=args, env=env) as pidgin:
         came_up = False
