@@ -37,12 +37,14 @@ missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/n
 # $(call unmet,PROFILES[,module]): the Build-Depends not met, as
 # dpkg-checkbuilddeps words them (its <profile> marks left out), and
 # build-essential when it is missing (dpkg-checkbuilddeps does not check
-# it; without its dpkg-dev, the Build-Depends go unchecked). With "module", without debhelper-compat: the package
-# build's tool, which a build of the module alone does not run.
+# it; without its dpkg-dev, the Build-Depends go unchecked). With "module",
+# without debhelper-compat: the package build's tool, which a build of the
+# module alone does not run.
 unmet = $(shell $(if $(call missing,build-essential),echo build-essential;) \
-	command -v dpkg-checkbuilddeps >/dev/null || echo "and the Build-Depends of debian/control"; \
-	command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps $(1) 2>&1 | \
-	sed -n 's/.*Unmet build dependencies: //p' | sed 's/ <[^>]*>//g' $(if $(2),| sed '$(NOT_DEBHELPER)'))
+	if command -v dpkg-checkbuilddeps >/dev/null; then \
+		dpkg-checkbuilddeps $(1) 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | \
+		sed 's/ <[^>]*>//g' $(if $(2),| sed '$(NOT_DEBHELPER)'); \
+	else echo "and the Build-Depends of debian/control"; fi)
 # (A variable of its own: its parentheses would end the call's.)
 NOT_DEBHELPER := s/debhelper-compat ([^)]*)//
 # apt-get, through sudo when not root. The environment goes through env,
