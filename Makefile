@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Set-up, build and test on Debian. Only `make deps`, `make test` and `make
-# demo` install Debian packages (with sudo when not root); every other target
-# checks for what it needs and stops with the command that installs it. `make test` builds and runs every test; `make demo` runs
-# Pidgin with the module on a throwaway demo profile.
+# demo` install Debian packages (with sudo when not root; debian/control's
+# Build-Depends and the few packages named below, never removing one); every
+# other target checks for what it needs and stops with the packages missing
+# and the command that installs them. `make test` builds and runs every
+# test (ORVANE_SHOW_SKIPS=1 also prints why each skipped test skipped);
+# `make demo` runs Pidgin with the module on a throwaway demo profile.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -11,37 +14,63 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CXXFLAGS, CPPFLAGS and LDFLAGS from the environment are honoured as well.
 CMAKE_ARGS ?=
 
-# Debian packages: what building the module needs, what the tests, the
-# Debian package, the benchmarks and the demo need on top.
-BUILD_PACKAGES := build-essential cmake pkgconf gettext pidgin-dev libpurple-dev libgtk2.0-dev
-TEST_PACKAGES := libgtest-dev pidgin xvfb xauth xdotool imagemagick x11-apps valgrind \
-	locales python3 clang devscripts appstream binutils \
-	fonts-dejavu-core fonts-droid-fallback libgail-common \
-	fonts-nanum fonts-sil-padauk fonts-lohit-beng-bengali fonts-lohit-deva \
+# Debian packages. What the build and its tests need is debian/control's
+# Build-Depends, read from there by dpkg-checkbuilddeps (to check) and by
+# `apt-get build-dep` (to install, with build-essential, which Debian's
+# builds take as given); a build without the tests needs only those not
+# marked <!nocheck>. Listed here is only what is not a Build-Depend, each
+# once: the real Pidgin and what drives and photographs it (the demo and the
+# end-to-end tests), what the other tests use on top (valgrind, clang++,
+# hardening-check, lintian, git for the release tarball, the fonts of the
+# panel's languages), and the benchmark library.
+DEMO_PACKAGES := pidgin xdotool imagemagick python3
+TEST_PACKAGES := valgrind clang devscripts lintian git xz-utils \
+	fonts-droid-fallback fonts-nanum fonts-sil-padauk fonts-lohit-beng-bengali fonts-lohit-deva \
 	fonts-lohit-gujr fonts-lohit-guru fonts-lohit-knda fonts-lohit-orya
-DEB_PACKAGES := debhelper dpkg-dev lintian
-BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin
-DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
+BENCH_PACKAGES := libbenchmark-dev
+# Build profiles for dpkg-checkbuilddeps and apt-get build-dep.
+NOCHECK := -P nocheck
 
 # $(call missing,PACKAGES): those of PACKAGES that are not installed.
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | \
 	grep -q 'install ok installed' || echo $$p; done)
-# $(call install,PACKAGES): installs the missing ones. The environment goes
-# through env, since sudo drops the caller's (debconf would then try to ask).
+# $(call unmet,PROFILES[,module]): the Build-Depends not met, as
+# dpkg-checkbuilddeps words them (its <profile> marks left out), and
+# build-essential when it is missing (dpkg-checkbuilddeps does not check
+# it; without its dpkg-dev, the Build-Depends go unchecked). With "module",
+# without debhelper-compat: the package build's tool, which a build of the
+# module alone does not run.
+unmet = $(shell $(if $(call missing,build-essential),echo build-essential;) \
+	if command -v dpkg-checkbuilddeps >/dev/null; then \
+		dpkg-checkbuilddeps $(1) 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | \
+		sed 's/ <[^>]*>//g' $(if $(2),| sed '$(NOT_DEBHELPER)'); \
+	else echo "and the Build-Depends of debian/control"; fi)
+# (A variable of its own: its parentheses would end the call's.)
+NOT_DEBHELPER := s/debhelper-compat ([^)]*)//
+# apt-get, through sudo when not root. The environment goes through env,
+# since sudo drops the caller's (debconf would then try to ask);
+# --no-remove: an install that would remove a package stops instead.
+APT = $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 --no-remove -y -qq
+# $(call install,PACKAGES): the Build-Depends and PACKAGES, those missing.
 define install
-	@missing="$(call missing,$(1))"; \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:" $$missing; \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	@unmet="$(call unmet,)"; missing="$(call missing,$(1))"; \
+	if [ -n "$$unmet$$missing" ]; then \
+		echo "Installing:" $$unmet $$missing; \
+		$(APT) update && \
+		{ [ -z "$$unmet" ] || $(APT) build-dep $(CURDIR)/; } && \
+		{ [ -z "$$missing" ] || $(APT) install $$missing; }; \
 	fi
 endef
-# $(call require,PACKAGES): stops, naming the missing ones and the command.
+# $(call require,PROFILES,PACKAGES[,module]): stops, naming the
+# Build-Depends (of PROFILES) and PACKAGES missing and the commands that
+# install them.
 define require
-	@missing="$(call missing,$(1))"; \
-	if [ -n "$$missing" ]; then \
-		echo "Missing Debian packages: $$missing"; \
-		echo "Install them with:  sudo apt-get install $$missing   (or: make deps)"; \
+	@unmet="$(strip $(call unmet,$(1),$(3)))"; missing="$(strip $(call missing,$(2)))"; \
+	if [ -n "$$unmet$$missing" ]; then \
+		echo "Missing Debian packages:" $$unmet $$missing; \
+		printf 'Install them with:  %s%s%s   (or: make deps)\n' \
+			"$${unmet:+sudo apt-get build-dep $(if $(strip $(1)),$(strip $(1)) )$(CURDIR)/}" "$${unmet:+$${missing:+ && }}" \
+			"$${missing:+sudo apt-get install $$missing}"; \
 		exit 1; \
 	fi
 endef
@@ -53,10 +82,10 @@ endef
 all: build
 
 deps:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES) $(BENCH_PACKAGES) $(DEMO_PACKAGES))
+	$(call install,$(DEMO_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 
 check-build:
-	$(call require,$(BUILD_PACKAGES))
+	$(call require,$(NOCHECK),,module)
 
 # `make` builds the module alone (CMake builds no tests unless asked, and
 # an existing build folder keeps its choice); `make test`, `make bench` and
@@ -79,15 +108,27 @@ build: check-build
 run_setting = $(shell . ./tests/run_settings.sh && printf '%s' "$$$(1)")
 XVFB_ARGS := $(call run_setting,ORVANE_XVFB_ARGS)
 XVFB := xvfb-run -a -s "$(XVFB_ARGS)"
+# $(call ctest,BUILD[,ARGS]): ctest in BUILD under a private Xvfb, the
+# failing tests' output shown; its results also in BUILD/ctest-junit.xml
+# (JUnit). ctest shows no output of a skipped test: ORVANE_SHOW_SKIPS=1
+# (`make test ORVANE_SHOW_SKIPS=1`) prints each skipped test's output after
+# the run, which says why it skipped (the system test's message, say).
+define ctest
+	cd $(1) && $(XVFB) ctest --output-on-failure -j $(JOBS) --output-junit $(abspath $(1))/ctest-junit.xml $(2); \
+	status=$$?; \
+	if [ "$(ORVANE_SHOW_SKIPS)" = 1 ]; then python3 $(CURDIR)/tests/show_skips.py $(abspath $(1))/ctest-junit.xml; fi; \
+	exit $$status
+endef
 
 # Every test of the default build, then the in-process suites again under
 # the sanitizers and once built with clang++. The test that installs the
 # Debian package system-wide runs only with ORVANE_SYSTEM_TESTS=1 (CI sets
 # it inside its Debian 13 root); elsewhere it is skipped with a message,
 # also for root. Every stage runs whatever the one before it gave, and the
-# failing ones are named at the end.
+# failing ones are named at the end. With ORVANE_SHOW_SKIPS=1 each stage
+# prints the output of the tests it skipped, which says why.
 test:
-	$(call install,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEB_PACKAGES))
+	$(call install,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	@failed=; \
 	for stage in test-default test-sanitize test-clang; do \
 		$(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
@@ -96,9 +137,9 @@ test:
 	echo "make test: every stage passed (test-default test-sanitize test-clang)"
 
 test-default:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	$(call ctest,$(BUILD))
 
 # Tests are selected by label, by what they need: inprocess (the real
 # libpurple and the stand-in only; with unit, gui for a display, robust),
@@ -120,29 +161,29 @@ IN_PROCESS_TESTS := -L '$(call run_setting,ORVANE_INPROCESS_LABELS)'
 SANITIZE_BUILD ?= $(BUILD)-asan
 
 test-sanitize:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	$(call ctest,$(SANITIZE_BUILD),$(IN_PROCESS_TESTS))
 
 # The module, the tests and the benchmarks built with clang++, warnings
 # fatal, and the in-process suites run from that build.
 CLANG_BUILD ?= $(BUILD)-clang
 
 test-clang:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	$(call ctest,$(CLANG_BUILD),$(IN_PROCESS_TESTS))
 
 # The module under valgrind in the real Pidgin: start-up, refreshes with
 # every criterion, the panel and the submenu built and freed, fifty
 # load/unload cycles; fails on an invalid access in the module or a block it
 # lost. These are the tests labelled memcheck, which `make test` runs too.
 memcheck:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^memcheck$$'
+	$(call ctest,$(BUILD),-L '^memcheck$$')
 
 # For one user: the module into ~/.purple/plugins, the catalogues into
 # ~/.purple/locale (ORVANE_USER_DIR=DIR for a profile run with `pidgin -c DIR`).
@@ -175,14 +216,7 @@ DEB_OUT ?= $(BUILD)-deb
 DEB_PROFILES := $(if $(findstring nocheck,$(DEB_BUILD_OPTIONS) $(DEB_BUILD_PROFILES)),-P nocheck)
 
 check-deb:
-	$(call require,dpkg-dev git xz-utils)
-	@unmet=$$(dpkg-checkbuilddeps $(DEB_PROFILES) 2>&1 | sed -n 's/.*Unmet build dependencies: //p' | \
-		sed 's/ ([^)]*)//g; s/ <[^>]*>//g'); \
-	if [ -n "$$unmet" ]; then \
-		echo "Missing Debian packages: $$unmet"; \
-		echo "Install them with:  sudo apt-get install $$unmet   (or: make deps)"; \
-		exit 1; \
-	fi
+	$(call require,$(DEB_PROFILES),git xz-utils)
 
 deb: check-deb
 	ORVANE_JOBS=$(JOBS) packaging/build_deb.sh . $(DEB_OUT)
@@ -202,7 +236,7 @@ dist:
 	packaging/make_dist.sh . $(BUILD)
 
 distcheck:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) git xz-utils)
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
 	cd $(BUILD) && ctest --output-on-failure -L '^dist$$'
 	rm -rf $(DISTCHECK_DIR) && mkdir -p $(DISTCHECK_DIR)
@@ -240,7 +274,7 @@ BENCH_RUN = scripts/bench_pidgin.py --build $(BENCH_BUILD) --sizes $(BENCH_SIZES
 	--jobs $(BENCH_JOBS)
 
 bench:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
 	$(BENCH_BUILD)/bench/orvane_microbench
@@ -250,21 +284,25 @@ bench:
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
-# screenshot to $(BUILD)/demo and prints the sorted groups. It needs the
-# build packages and Pidgin, Xvfb and the screenshot tools, not the test
-# toolchain: its test protocols and driver are built without the tests.
+# screenshot to $(BUILD)/demo and prints the sorted groups. It installs the
+# Build-Depends (Xvfb among them) and Pidgin, xdotool and ImageMagick, not
+# the other tests' tools; its test protocols and driver are built without
+# the tests.
 demo:
-	$(call install,$(BUILD_PACKAGES) $(DEMO_PACKAGES))
+	$(call install,$(DEMO_PACKAGES))
 	$(MAKE) --no-print-directory build DEMO=1
 	scripts/orvane_demo.py demo --build $(BUILD)
 
 # Real screenshots under Xvfb into docs/: the sorted buddy list, the
 # settings panel, the priority submenu and a tooltip.
 screenshots:
-	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(DEMO_PACKAGES))
+	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
 	scripts/orvane_demo.py screenshots --build $(BUILD) --out docs
 
+# The build folders, and any __pycache__ folder a Python run outside the
+# tests' environment left in the source tree.
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(SYSTEM_BUILD) $(DEB_OUT) $(BENCH_BUILD) \
 		$(TEST_LOCALES) $(DISTCHECK_DIR)
+	find . -path ./.git -prune -o -type d -name __pycache__ -prune -exec rm -rf {} +

@@ -7,6 +7,8 @@ knows where the library lives."""
 import os
 import sys
 
+# No __pycache__ folders in the source tree, whichever script imports it.
+sys.dont_write_bytecode = True
 E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "e2e")
 if E2E not in sys.path:
     sys.path.insert(0, E2E)

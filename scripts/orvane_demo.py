@@ -33,7 +33,10 @@ import subprocess
 import sys
 import time
 
-from e2e_harness import orvane_e2e
+# No __pycache__ folders in the source tree.
+sys.dont_write_bytecode = True
+
+from e2e_harness import orvane_e2e  # noqa: E402
 from orvane_e2e import (ACCOUNT, NAME, ONLINE, PRIORITY, STATUS, BuildPaths, Failure, Pidgin, base_prefs,
                         install_catalogue, built_catalogue, seed_profile, sort_key, work_folder)
 

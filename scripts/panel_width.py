@@ -38,7 +38,10 @@ import concurrent.futures
 import os
 import sys
 
-from e2e_harness import orvane_e2e
+# No __pycache__ folders in the source tree.
+sys.dont_write_bytecode = True
+
+from e2e_harness import orvane_e2e  # noqa: E402
 from orvane_e2e import BuildPaths, Failure, run_pidgin, work_folder
 from orvane_e2e.panel import GEOMETRY_SCRIPT, HEADING, Geometry, all_account_prefs, fit_problems
 

@@ -1,72 +1,39 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-# The environment of every test, written once. Each test runs with its
-# HOME, XDG folders and TMPDIR inside this build folder's scratch area, so
-# that nothing it or the host libraries write (GStreamer's registry,
-# PulseAudio's cookie and runtime folders, libpurple's and the tests' own
-# temporary folders) lands in the real home or in /tmp. The area is made
-# afresh before the first test of a run and removed after the last one
-# (kept with ORVANE_KEEP_TMP=1); what a test left there is listed then.
+# The environment of every test, and of a run in one language, read from
+# their one definition, tests/environment.txt (what each operation does and
+# why stands there). Each test runs with its HOME, XDG folders and TMPDIR
+# inside this build folder's scratch area, made afresh before the first
+# test of a run and removed after the last one (kept with
+# ORVANE_KEEP_TMP=1); what a test left there is listed then.
 #
-# Tests run in a fixed locale whatever the caller's is: a test that needs a
-# language selects it itself, with the operations of ORVANE_LANGUAGE_VARIABLES
-# below (orvane_language_environment in tests/CMakeLists.txt).
-#
-# The two lists below are the only definition. The build writes them to
-# test-environment.txt in the build folder for the shell scripts and the
-# i18n tests; the e2e harness (tests/e2e/orvane_e2e/environment.py) reads
-# them from this file itself, also where there is no build folder (an
-# installed package's test), and test-environment.check compares the two.
-# So they hold plain words only: no quotes, no variables, one operation a
-# word, comments on lines of their own.
-#
-# NAME=folder:PATH is a folder under the test's own root: the build's
-# scratch area for CTest, a session's work folder for the harness. The
-# others are CTest ENVIRONMENT_MODIFICATION operations (set:, unset:): they
-# apply first, and a test's own operations, applied after them, may add to
-# them.
-set(ORVANE_TEST_VARIABLES
-  HOME=folder:home
-  XDG_CONFIG_HOME=folder:home/.config
-  XDG_CACHE_HOME=folder:home/.cache
-  XDG_DATA_HOME=folder:home/.local/share
-  XDG_STATE_HOME=folder:home/.local/state
-  XDG_RUNTIME_DIR=folder:run
-  TMPDIR=folder:tmp
-  # A package build may run in any locale (LANG=de_DE.UTF-8, LC_ALL=et_EE.UTF-8):
-  # Pidgin's own texts and the collation of names must not follow it.
-  LC_ALL=set:C.UTF-8
-  LANG=set:C.UTF-8
-  LANGUAGE=unset:
-  LOCPATH=unset:
-  # libpurple's media manager starts GStreamer's device monitor; with
-  # Debian 13's Recommends that loads GStreamer's Vulkan device provider and
-  # Mesa's Vulkan drivers, which leak under LeakSanitizer and cost start-up
-  # time. Neither the provider nor any driver is loaded.
-  VK_LOADER_DRIVERS_DISABLE=set:*
-  GST_PLUGIN_FEATURE_RANK=set:vulkandeviceprovider:NONE
-  # No session bus and no accessibility bus: a test must not reach the
-  # user's session, and the accessibility client would wait.
-  DBUS_SESSION_BUS_ADDRESS=unset:
-  NO_AT_BRIDGE=set:1)
-
-# A run in one language, applied after the list above: the language comes
-# from a real locale in LC_MESSAGES alone, as on a user's system, with
-# LC_ALL unset so that LC_MESSAGES holds. LANGUAGE stays unset: glibc 2.41
-# (Debian 13) ignores it under C.UTF-8 where glibc 2.36 (Debian 12) honours
-# it, so with it a run whose locale did not take (LC_ALL=C.UTF-8 left set,
-# say) would still be in the language on Debian 12 but not on 13; without
-# it both releases take the language from the locale, or both fail. Where
-# the locale does take, LANGUAGE would add nothing: gettext derives the
-# same catalogue names (ca_ES@valencia, ca@valencia, ca_ES, ca) from it.
-# @LOCALE_DIR@ is the folder of the compiled locales (for LOCPATH),
-# @LOCALE@ the language's locale in it (de_DE.UTF-8).
-set(ORVANE_LANGUAGE_VARIABLES
-  LOCPATH=set:@LOCALE_DIR@
-  LC_ALL=unset:
-  LANG=set:C.UTF-8
-  LC_MESSAGES=set:@LOCALE@
-  LANGUAGE=unset:)
+# ORVANE_TEST_VARIABLES and ORVANE_LANGUAGE_VARIABLES are CTest
+# ENVIRONMENT_MODIFICATION operations (NAME=set:VALUE, NAME=unset:) and, in
+# the first list, NAME=folder:PATH for a folder of the scratch area, turned
+# into a set: below. The i18n tests read the file itself
+# (ORVANE_TEST_ENVIRONMENT_FILE).
+set(ORVANE_TEST_ENVIRONMENT_FILE ${CMAKE_SOURCE_DIR}/tests/environment.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ORVANE_TEST_ENVIRONMENT_FILE})
+set(ORVANE_TEST_VARIABLES)
+set(ORVANE_LANGUAGE_VARIABLES)
+file(STRINGS ${ORVANE_TEST_ENVIRONMENT_FILE} environment_lines)
+foreach(line ${environment_lines})
+  if(line MATCHES "^(#|[ \t]*$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(test|language) ([A-Za-z_][A-Za-z0-9_]*=(folder:[^ ]+|set:[^ ]*|unset:))$")
+    message(FATAL_ERROR "${ORVANE_TEST_ENVIRONMENT_FILE}: not a test or language operation: '${line}'")
+  endif()
+  set(kind ${CMAKE_MATCH_1})
+  set(operation ${CMAKE_MATCH_2})
+  if(kind STREQUAL "test")
+    list(APPEND ORVANE_TEST_VARIABLES "${operation}")
+  elseif(operation MATCHES "^[A-Za-z0-9_]+=folder:")
+    message(FATAL_ERROR "${ORVANE_TEST_ENVIRONMENT_FILE}: a language run makes no folder: '${line}'")
+  else()
+    list(APPEND ORVANE_LANGUAGE_VARIABLES "${operation}")
+  endif()
+endforeach()
 
 set(ORVANE_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
 set(ORVANE_TEST_ENVIRONMENT)
@@ -80,19 +47,6 @@ foreach(operation ${ORVANE_TEST_VARIABLES})
 endforeach()
 list(JOIN scratch_folders ":" scratch_folders)
 
-# test-environment.txt: a "test OPERATION" line for each of the first list,
-# then a "language OPERATION" line for each of the second.
-set(ORVANE_TEST_ENVIRONMENT_FILE ${CMAKE_BINARY_DIR}/test-environment.txt)
-set(environment_text "# Written from tests/environment.cmake: the environment of every test, then a language run's.\n")
-foreach(operation ${ORVANE_TEST_VARIABLES})
-  string(APPEND environment_text "test ${operation}\n")
-endforeach()
-foreach(operation ${ORVANE_LANGUAGE_VARIABLES})
-  string(APPEND environment_text "language ${operation}\n")
-endforeach()
-file(WRITE ${ORVANE_TEST_ENVIRONMENT_FILE}.new "${environment_text}")
-file(COPY_FILE ${ORVANE_TEST_ENVIRONMENT_FILE}.new ${ORVANE_TEST_ENVIRONMENT_FILE} ONLY_IF_DIFFERENT)
-file(REMOVE ${ORVANE_TEST_ENVIRONMENT_FILE}.new)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_FILE})
 
 # Under the sanitizers: every report fails the test, allocation stacks are

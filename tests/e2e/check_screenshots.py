@@ -14,6 +14,8 @@ import os
 import subprocess
 import sys
 
+# No __pycache__ folders in the source tree.
+sys.dont_write_bytecode = True
 SCRIPTS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "scripts")
 DEMO = os.path.join(SCRIPTS, "orvane_demo.py")
 sys.path.insert(0, SCRIPTS)

@@ -25,16 +25,30 @@ the module's own catalogue is installed in the profile's locale folder.
 Each scenario's work folder is removed afterwards, also when it fails;
 --keep or ORVANE_KEEP_TMP=1 keeps it.
 
-    run_e2e.py --in-environment ROOT -- COMMAND [ARG...]
+    run_e2e.py --in-environment ROOT [--language LANG --test-locales DIR] \
+               [--xvfb] -- COMMAND [ARG...]
 
-runs a command in the environment of every test (tests/environment.cmake,
-read without CMake), its HOME, XDG folders and TMPDIR under ROOT: for a
-shell script such as an installed package's test.
+runs a command in the environment of every test (tests/environment.txt),
+its HOME, XDG folders and TMPDIR under ROOT, in a catalogue language when
+asked, on a private Xvfb (tests/run_settings.sh's arguments) with --xvfb:
+for a shell script such as an installed package's test.
+
+    run_e2e.py --in-environment ROOT [--language LANG --test-locales DIR] \
+               --pidgin PROFILE [--until-window TITLE]
+
+starts /usr/bin/pidgin -c PROFILE -d -n the same way, on a private Xvfb,
+until its window TITLE (default "Buddy List") is up, and asks it to quit;
+0 when the window came up and Pidgin exited with 0. Its debug log is
+ROOT/pidgin.log.
 """
 
 import sys
 
-from orvane_e2e import main
+# No __pycache__ folders in the source tree, also where the caller's
+# environment does not say so (tests/environment.txt does for CTest).
+sys.dont_write_bytecode = True
+
+from orvane_e2e import main  # noqa: E402
 
 if __name__ == "__main__":
     sys.exit(main(["sorting_scenarios", "panel_scenarios"], __doc__))

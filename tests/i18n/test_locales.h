@@ -21,7 +21,7 @@ const char *test_locale_dir();
 std::string test_locale_of(const std::string &lang);
 
 // A run in a catalogue language, as every language run is defined
-// (tests/environment.cmake, written to the build's test-environment.txt):
+// (the "language" lines of tests/environment.txt):
 // the variables to set, in order, each with its value or, to unset it,
 // none. Empty for a language without a test locale.
 using Variable = std::pair<std::string, std::optional<std::string>>;

@@ -17,9 +17,10 @@ Running Pidgin:
         report = pidgin.finish()
   or just a display: with Xvfb() as xvfb: ... xvfb.display; and
   isolated_env(work, xvfb.display) for a child's environment: that of every
-  test (test_environment, from tests/environment.cmake), its HOME, XDG
+  test (test_environment, from tests/environment.txt), its HOME, XDG
   folders and TMPDIR inside `work`; language_env(test_locales, "de") for
-  the changes of a run in a language.
+  the changes of a run in a language; until_window(profile, work, title)
+  for Pidgin without the driver, until its window is up.
 
 Reading results: rows(report, tag, group), groups, values, pref, methods,
 and Checks to collect mismatches; a Failure carries the debug log.
@@ -40,7 +41,8 @@ from .profile import (LOG_STAMP, WORLD, Raw, base_prefs, built_catalogue, catalo
                       install_catalogue, install_protocols, language_env, language_table, prefs_xml, seed_profile, write_logs, write_prefs)
 from .report import Checks, Failure, Report, groups, methods, parse_report, pref, rows, values
 from .runner import KEEP_VARIABLE, Run, Suite, keep_requested, main, work_folder
-from .session import PIDGIN, RUN_TIMEOUT, Pidgin, Xvfb, isolated_env, run_pidgin, run_standin, stop
+from .session import (PIDGIN, RUN_TIMEOUT, Pidgin, Xvfb, isolated_env, run_pidgin, run_standin, stop, until_window,
+                      xvfb_arguments)
 
 __all__ = [
     "BuildPaths", "language_changes", "test_environment", "ACCOUNT", "CRITERIA", "CRITERION_COUNT", "CRITERION_PREFS", "LEVEL_LABELS", "TEXTS", "Criterion", "label", "LAST_NAME", "LOG_SIZE", "NAME", "NOTHING",
@@ -51,5 +53,6 @@ __all__ = [
     "install_protocols", "language_env", "language_table", "prefs_xml", "seed_profile", "write_logs",
     "write_prefs", "Checks", "Failure", "Report", "groups", "methods", "parse_report", "pref", "rows",
     "values", "KEEP_VARIABLE", "Run", "Suite", "keep_requested", "main", "work_folder", "PIDGIN",
-    "RUN_TIMEOUT", "Pidgin", "Xvfb", "isolated_env", "run_pidgin", "run_standin", "stop",
+    "RUN_TIMEOUT", "Pidgin", "Xvfb", "isolated_env", "run_pidgin", "run_standin", "stop", "until_window",
+    "xvfb_arguments",
 ]

@@ -1,16 +1,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
-"""The environment of every test and of a run in one language, read from
-their one definition, the lists ORVANE_TEST_VARIABLES and
-ORVANE_LANGUAGE_VARIABLES of tests/environment.cmake.
-
-The lists are read from that file here, without CMake, so that the harness
-gives the same environment in a build folder, from a source tree that was
-never configured, and in an installed package's test. The build writes the
-same lists to BUILD/test-environment.txt for the shell scripts and the
-i18n tests ("test OPERATION" and "language OPERATION" lines);
-`run_e2e.py --check-environment BUILD/test-environment.txt` compares the
-two (the CTest test test-environment.check).
+"""The environment of every test and of a run in one language, from their
+one definition, tests/environment.txt: "test OPERATION" and "language
+OPERATION" lines, which CMake reads for CTest as well. Read from the source
+tree, so that the harness gives the same environment in a build folder,
+from a source tree that was never configured, and in an installed
+package's test.
 
 An operation is NAME=folder:PATH (a folder under the run's own root),
 NAME=set:VALUE or NAME=unset:."""
@@ -20,55 +15,25 @@ import re
 
 from .report import Failure
 
-# tests/environment.cmake, two folders up from this package.
+# tests/environment.txt, two folders up from this package.
 SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                      "environment.cmake")
-TEST_LIST = "ORVANE_TEST_VARIABLES"
-LANGUAGE_LIST = "ORVANE_LANGUAGE_VARIABLES"
-OPERATION = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*)=(folder|set|unset):(.*)$")
+                      "environment.txt")
+LINE = re.compile(r"^(test|language) ([A-Za-z_][A-Za-z0-9_]*)=(folder|set|unset):(\S*)$")
 
 
-def _parse(word, where):
-    match = OPERATION.match(word)
-    if not match or (match[2] == "unset" and match[3]):
-        raise Failure(f"{where}: not an environment operation: {word!r}")
-    return match[1], match[2], match[3]
-
-
-def read_lists(source=SOURCE):
-    """{list name: [(name, kind, value)]} of the two lists in `source`:
-    the words after "set(NAME" up to the closing parenthesis, comments
-    left out."""
-    words = []
+def read(source=SOURCE):
+    """{"test": [(name, kind, value)], "language": [...]} from `source`."""
+    lists = {"test": [], "language": []}
     with open(source) as f:
-        for line in f:
-            words += line.split("#", 1)[0].split()
-    lists = {}
-    for name in (TEST_LIST, LANGUAGE_LIST):
-        if "set(" + name not in words:
-            raise Failure(f"{source}: no set({name} ...)")
-        operations = []
-        for word in words[words.index("set(" + name) + 1:]:
-            closing = word.endswith(")")
-            operations.append(_parse(word[:-1] if closing else word, source))
-            if closing:
-                break
-        lists[name] = operations
-    return lists
-
-
-def read_written(path):
-    """The same from a build's test-environment.txt."""
-    lists = {TEST_LIST: [], LANGUAGE_LIST: []}
-    kinds = {"test": TEST_LIST, "language": LANGUAGE_LIST}
-    with open(path) as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
             if not line.strip() or line.startswith("#"):
                 continue
-            kind, _, word = line.partition(" ")
-            if kind not in kinds:
-                raise Failure(f"{path}: not a test or language line: {line.strip()!r}")
-            lists[kinds[kind]].append(_parse(word.strip(), path))
+            match = LINE.match(line)
+            if (not match or (match[3] == "unset" and match[4]) or (match[3] == "folder" and not match[4])
+                    or (match[1] == "language" and match[3] == "folder")):
+                raise Failure(f"{source}:{number}: not a test or language operation: {line!r}")
+            lists[match[1]].append((match[2], match[3], match[4]))
     return lists
 
 
@@ -92,28 +57,14 @@ def apply(env, operations, root=None):
 def test_environment(root, base=None, source=SOURCE):
     """`base` (default: this process's environment) as every test runs in
     it, its HOME, XDG folders and TMPDIR made under `root`."""
-    return apply(dict(os.environ if base is None else base), read_lists(source)[TEST_LIST], root)
+    return apply(dict(os.environ if base is None else base), read(source)["test"], root)
 
 
 def language_changes(locale_dir, locale, source=SOURCE):
     """A run in the test locale `locale` (de_DE.UTF-8) of `locale_dir`, as
     {name: value}, None for a variable to unset."""
     env = {}
-    for name, kind, value in read_lists(source)[LANGUAGE_LIST]:
+    for name, kind, value in read(source)["language"]:
         env[name] = None if kind == "unset" else value.replace("@LOCALE_DIR@", locale_dir).replace(
             "@LOCALE@", locale)
     return env
-
-
-def check(written):
-    """0 when `written` (a build's test-environment.txt) holds what this
-    module reads from the source; else 1, with the difference printed."""
-    ours, theirs = read_lists(), read_written(written)
-    if ours == theirs:
-        print(f"{written} holds the lists of {SOURCE}")
-        return 0
-    for name in ours:
-        if ours[name] != theirs[name]:
-            print(f"{name}: {SOURCE} gives {ours[name]}, {written} holds {theirs[name]}")
-    return 1
-

@@ -9,14 +9,14 @@ import importlib
 import importlib.util
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
 from .build import BuildPaths
-from .environment import check as check_environment
-from .profile import WORLD, base_prefs
+from .profile import WORLD, base_prefs, language_env
 from .report import Failure
-from .session import PIDGIN, RUN_TIMEOUT, isolated_env, run_pidgin, run_standin
+from .session import PIDGIN, RUN_TIMEOUT, Xvfb, isolated_env, run_pidgin, run_standin, until_window
 
 KEEP_VARIABLE = "ORVANE_KEEP_TMP"
 
@@ -144,6 +144,33 @@ def run_one(suite, paths, name, keep):
     return True
 
 
+def run_in_environment(parser, args):
+    """--in-environment: a command, or Pidgin until its window is up, in the
+    environment of every test (and of a language run), on a private Xvfb
+    when asked; the command's exit status."""
+    if bool(args.scenarios) == bool(args.pidgin):
+        parser.error("--in-environment ROOT [--language LANG --test-locales DIR] "
+                     "{--pidgin PROFILE [--until-window TITLE] | [--xvfb] -- COMMAND [ARG...]}")
+    if args.language and not args.test_locales:
+        parser.error("--language needs --test-locales")
+    root = os.path.abspath(args.in_environment)
+    os.makedirs(root, exist_ok=True)
+    try:
+        extra = language_env(os.path.abspath(args.test_locales), args.language) if args.language else {}
+        if args.pidgin:
+            came_up, code = until_window(os.path.abspath(args.pidgin), root, args.until_window, env=extra)
+            print(f"Pidgin's window {args.until_window!r} {'came up' if came_up else 'did not come up'}; "
+                  f"Pidgin exited with {code}")
+            return 0 if came_up and code == 0 else 1
+        if not args.xvfb:
+            os.execvpe(args.scenarios[0], args.scenarios, isolated_env(root, None, extra))
+        with Xvfb() as xvfb:
+            return subprocess.run(args.scenarios, env=isolated_env(root, xvfb.display, extra)).returncode
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+
+
 def main(default_suites, description=None, argv=None):
     """The command line of a scenario runner over `default_suites` (module
     names) or the --suite options given."""
@@ -162,19 +189,23 @@ def main(default_suites, description=None, argv=None):
     parser.add_argument("--test-locales", help="the build's compiled test locales and their table")
     parser.add_argument("--in-environment", metavar="ROOT",
                         help="run the command after -- in the environment of every test, its folders under ROOT")
-    parser.add_argument("--check-environment", metavar="FILE",
-                        help="check that a build's test-environment.txt holds tests/environment.cmake's lists")
+    parser.add_argument("--language", metavar="LANG",
+                        help="with --in-environment: in the catalogue language LANG, by its test locale in "
+                             "--test-locales")
+    parser.add_argument("--xvfb", action="store_true",
+                        help="with --in-environment: on a private Xvfb of its own (DISPLAY)")
+    parser.add_argument("--pidgin", metavar="PROFILE",
+                        help="with --in-environment, instead of a command: Pidgin on PROFILE on a private Xvfb "
+                             "until the window --until-window is up, then asked to quit; the exit status is 0 "
+                             "when the window came up and Pidgin exited with 0; its debug log is ROOT/pidgin.log")
+    parser.add_argument("--until-window", metavar="TITLE", default="Buddy List",
+                        help="the title Pidgin's window must come up with (default: %(default)s)")
     parser.add_argument("--keep", action="store_true",
                         help=f"keep the work folders (as {KEEP_VARIABLE}=1 does)")
     parser.add_argument("scenarios", nargs="*")
     args = parser.parse_args(argv)
-    if args.check_environment:
-        return check_environment(args.check_environment)
     if args.in_environment:
-        if not args.scenarios:
-            parser.error("--in-environment ROOT -- COMMAND [ARG...]")
-        os.makedirs(args.in_environment, exist_ok=True)
-        os.execvpe(args.scenarios[0], args.scenarios, isolated_env(args.in_environment))
+        return run_in_environment(parser, args)
     suite = Suite()
     for name in args.suite or default_suites:
         suite.merge(load_suite(name))

@@ -3,7 +3,9 @@
 """The real Pidgin under a private Xvfb, driven by the e2e driver module,
 and the same scenario on the in-process stand-in."""
 
+import functools
 import os
+import shlex
 import signal
 import subprocess
 import time
@@ -14,6 +16,21 @@ from .report import Failure, parse_report
 
 PIDGIN = "/usr/bin/pidgin"
 RUN_TIMEOUT = 30  # seconds; a scenario takes one or two
+# The Xvfb arguments of every run, the Makefile's and debian/rules' xvfb-run
+# too: tests/run_settings.sh, two folders up from this package.
+RUN_SETTINGS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                            "run_settings.sh")
+
+
+@functools.lru_cache(maxsize=None)
+def xvfb_arguments():
+    """ORVANE_XVFB_ARGS of tests/run_settings.sh, as the shell that sources
+    it sees them (the Makefile and debian/rules read it the same way)."""
+    result = subprocess.run(["sh", "-c", '. "$1" && printf %s "$ORVANE_XVFB_ARGS"', "sh", RUN_SETTINGS],
+                            capture_output=True, text=True)
+    if result.returncode != 0 or not result.stdout:
+        raise Failure(f"no ORVANE_XVFB_ARGS in {RUN_SETTINGS}: {result.stderr.strip()}")
+    return tuple(shlex.split(result.stdout))
 
 
 def stop(process):
@@ -28,23 +45,23 @@ def stop(process):
 
 
 class Xvfb:
-    """A private X server: -displayfd picks a free display, -noreset keeps
-    it up while its clients come and go.
+    """A private X server with the arguments of every run (xvfb_arguments);
+    -displayfd picks a free display, also while other servers start beside
+    it.
 
         with Xvfb() as xvfb:
             ... env["DISPLAY"] = xvfb.display
     """
 
-    def __init__(self, screen="1024x768x24"):
-        self.screen = screen
+    def __init__(self):
         self.process = None
         self.display = None
 
     def start(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
-             "-noreset", "-br"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), *xvfb_arguments()],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
@@ -94,8 +111,7 @@ class Pidgin:
     `pause NAME` commands, `run(...)` runs a program on Pidgin's display
     (import, xdotool)."""
 
-    def __init__(self, profile, work, script=(), *, executable=PIDGIN, args=("-d",), env=None, module=None,
-                 screen="1024x768x24"):
+    def __init__(self, profile, work, script=(), *, executable=PIDGIN, args=("-d",), env=None, module=None):
         self.work = work
         self.profile = profile
         self.report_path = os.path.join(work, "report.txt")
@@ -106,7 +122,7 @@ class Pidgin:
         driver_env = {"ORVANE_E2E_SCRIPT": script_path, "ORVANE_E2E_REPORT": self.report_path}
         if module:
             driver_env["ORVANE_E2E_MODULE"] = module
-        self.xvfb = Xvfb(screen).start()
+        self.xvfb = Xvfb().start()
         self.pidgin = None
         self.env = isolated_env(work, self.xvfb.display, dict(driver_env, **(env or {})))
         self.log = open(self.log_path, "w")
@@ -179,6 +195,29 @@ class Pidgin:
 
     def __exit__(self, *_):
         self.close()
+
+
+def until_window(profile, work, title, *, env=None, executable=PIDGIN, args=("-d", "-n"), timeout=60,
+                 settle=1.0):
+    """Pidgin on the configuration folder `profile`, without the driver,
+    until it has a window titled `title` (xdotool's regular expression,
+    anchored) and `settle` seconds more, then asked to quit (SIGTERM), as
+    a session's end asks it. (whether the window came up, Pidgin's exit status);
+    the debug log is work/pidgin.log. `env` as Pidgin's."""
+    with Pidgin(profile, work, executable=executable, args=args, env=env) as pidgin:
+        came_up = False
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and pidgin.pidgin.poll() is None:
+            search = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=pidgin.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if search.returncode == 0:
+                came_up = True
+                time.sleep(settle)
+                break
+            time.sleep(0.1)
+        if pidgin.pidgin.poll() is None:
+            pidgin.pidgin.send_signal(signal.SIGTERM)
+        return came_up, pidgin.wait()
 
 
 def run_pidgin(paths, prefs, script, work, *, language=None, catalogue=None, world=WORLD,
