@@ -1,0 +1,137 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Copyright (C) 2026 The Orvane developers <orvane@example.org>
+# Usage: check_debian.sh SOURCE_DIR
+# What the Debian package promises, from debian/ itself, without a root:
+# - the build configures the tests (-DBUILD_TESTING=ON) and runs all of the
+#   package labels of tests/run_settings.sh under Xvfb, unless nocheck;
+# - the package's README is README.user.md, never the developers' README.md;
+# - the binary package enhances pidgin;
+# - each autopkgtest runs with the built package installed (@ or its name);
+# - Build-Depends, with build-essential and what they pull in, hold every
+#   file the configure step looks at (found programs, pkg-config modules,
+#   CMake packages, locale sources), every program a test of the package
+#   labels checks for before it runs (a missing one only skips its test) and
+#   the GTK+ modules they load: what a root built from Build-Depends alone has.
+# Exits 77 when there is no debian/ (a release tarball) or no dpkg/apt.
+set -u
+src=$(cd "$1" && pwd)
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+[ -d "$src/debian" ] || { echo "SKIP: no debian/ (a release tarball)"; exit 77; }
+for tool in make dpkg dpkg-query apt-cache cmake ctest; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+cd "$src"
+
+# The values of the project's run settings, as the rules read them.
+labels=$(. tests/run_settings.sh && printf '%s' "$ORVANE_PACKAGE_LABELS")
+rules_dry_run() { make -s -n -f debian/rules "$@" 2>&1; }
+
+configure=$(rules_dry_run override_dh_auto_configure)
+grep -q -- '-DBUILD_TESTING=ON' <<<"$configure" || fail "the package build does not configure the tests: $configure"
+test_run=$(rules_dry_run override_dh_auto_test)
+grep -qF -- "-L '$labels'" <<<"$test_run" || fail "the package build does not run the labels $labels: $test_run"
+grep -q 'xvfb-run' <<<"$test_run" || fail "the package build runs its tests without Xvfb: $test_run"
+nocheck=$(DEB_BUILD_OPTIONS=nocheck rules_dry_run override_dh_auto_configure override_dh_auto_test)
+grep -q -- '-DBUILD_TESTING=OFF' <<<"$nocheck" || fail "nocheck still configures the tests: $nocheck"
+! grep -q 'ctest\|xvfb-run' <<<"$nocheck" || fail "nocheck still runs the tests: $nocheck"
+
+docs=$(rules_dry_run execute_after_dh_installdocs)
+grep -Eq 'README\.user\.md +debian/pidgin-orvane/usr/share/doc/pidgin-orvane/README\.md' <<<"$docs" ||
+    fail "the package's README.md is not README.user.md: $docs"
+! grep -Eqx '[[:space:]]*README(\.md)?[[:space:]]*' debian/docs 2>/dev/null ||
+    fail "debian/docs ships the developers' README.md"
+
+# field FILE PARAGRAPH_KEY PARAGRAPH_VALUE FIELD: a field of the paragraph
+# whose PARAGRAPH_KEY is PARAGRAPH_VALUE, its lines joined, comments dropped.
+field() {
+    awk -v RS= -v key="$2" -v value="$3" '
+        { gsub(/\n#[^\n]*/, ""); sub(/^#[^\n]*\n/, "") }
+        $0 ~ ("(^|\n)" key ":[ \t]*" value "[ \t]*(\n|$)") { print; exit }' "$1" |
+        awk -v want="$4" '
+            /^[^ \t]/ { take = (index($0, want ":") == 1); if (take) { sub("^" want ":", ""); print }; next }
+            take { print }' | tr '\n' ' ' | sed 's/[[:space:]]\+/ /g; s/^ //; s/ $//'
+}
+
+enhances=$(field debian/control Package pidgin-orvane Enhances)
+grep -Eq '(^|[ ,])pidgin([ ,(]|$)' <<<"$enhances" || fail "pidgin-orvane does not enhance pidgin (Enhances: $enhances)"
+
+packages=$(sed -n 's/^Package:[[:space:]]*//p' debian/control)
+while read -r tests; do
+    [ -n "$tests" ] || continue
+    depends=$(field debian/tests/control Tests "$tests" Depends)
+    found=0
+    for item in $(tr ',' ' ' <<<"$depends"); do
+        [ "$item" = @ ] && found=1
+        grep -qx -- "$item" <<<"$packages" && found=1
+    done
+    [ $found = 1 ] || fail "the autopkgtest $tests runs without the built package (Depends: $depends)"
+done < <(awk -v RS= '{ gsub(/\n#[^\n]*/, "") } { print }' debian/tests/control | sed -n 's/^Tests:[[:space:]]*//p')
+
+# What a root built from Build-Depends alone has: those packages, the
+# build-essential ones and the essential ones, with all they depend on.
+build_depends=$(field debian/control Source pidgin-orvane Build-Depends | tr ',' '\n' |
+    sed 's/([^)]*)//g; s/<[^>]*>//g; s/\[[^]]*\]//g; s/|.*//; s/:any//; s/[[:space:]]//g' | grep -v '^$')
+essential=$(dpkg-query -W -f '${Package} ${Essential}\n' 2>/dev/null | awk '$2 == "yes" { print $1 }')
+root=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances $(sed 's/^debhelper-compat$/debhelper/' <<<"$build_depends") build-essential $essential 2>/dev/null |
+    grep -v '^ ' | sed 's/^<\(.*\)>$/\1/; s/:.*//' | sort -u)
+# apt-cache knows each package installed here; one it cannot name is
+# missing from this machine: the build itself fails on that one.
+for package in $(sed 's/^debhelper-compat$/debhelper/' <<<"$build_depends"); do
+    grep -qx -- "$package" <<<"$root" || echo "note: $package is not known to apt here"
+done
+
+# The configure step as the package build runs it, in a scratch folder,
+# with CMake's trace: the paths it looks at and what it found.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cmake -S "$src" -B "$scratch/build" -DBUILD_TESTING=ON -DORVANE_TEST_LOCALE_DIR="$scratch/locales" \
+    --trace-expand --trace-format=json-v1 --trace-redirect="$scratch/trace.json" >"$scratch/configure.log" 2>&1 ||
+    { cat "$scratch/configure.log"; fail "the configure step fails"; exit 1; }
+needed=$( {
+    # Paths named in this project's own CMake files, as they ran.
+    grep -F "\"file\":\"$src/" "$scratch/trace.json" | grep -o '/usr/[^"; <>$\\]*'
+    # What find_program, find_package and pkg-config found.
+    sed -n 's|^[A-Za-z0-9_]*\(_EXECUTABLE\|_DIR\|_PROGRAM\|_INCLUDE_DIR\|_LIBRARY\)\?:\(FILEPATH\|PATH\)=\(/usr/.*\)|\3|p' \
+        "$scratch/build/CMakeCache.txt"
+    for module in $(grep -F '"cmd":"pkg_check_modules"' "$scratch/trace.json" | grep -o '"args":\[[^]]*\]' |
+        tr -d '[]"' | sed 's/^args://' | tr ',' '\n' | grep -v '^[A-Z_]*$'); do
+        pkg-config --path "$module" 2>/dev/null || echo "pkg-config:$module"
+    done
+    # What the package's tests check for and load.
+    for script in $(cd "$scratch/build" && ctest -N -L "$labels" --show-only=json-v1 2>/dev/null |
+        grep -o '"/[^"]*\.sh"' | tr -d '"' | sort -u); do
+        grep -o 'command -v [A-Za-z0-9_.+-][A-Za-z0-9_.+-]*' "$script" | awk '{ print "program:" $3 }'
+    done
+    # xvfb-run runs xauth for the display's cookie (xvfb only recommends it).
+    grep -q 'xvfb-run' <<<"$test_run" && printf 'program:xvfb-run\nprogram:xauth\n'
+    # The test suites' environments, as the CMake files set them (the test
+    # executables' cases are only listed after a build).
+    grep -F "\"file\":\"$src/" "$scratch/trace.json" | grep -o 'GTK_MODULES=[a-z]*:[A-Za-z0-9_:-]*' |
+        sed 's/GTK_MODULES=[a-z]*://' | tr ':' '\n' | sort -u | sed 's/^/gtk-module:/'
+    # The CMake packages' configuration files.
+    grep '^FIND_PACKAGE_MESSAGE_DETAILS_' "$scratch/build/CMakeCache.txt" | grep -o '\[/usr/[^]]*\]' | tr -d '[]'
+} | sort -u)
+
+while read -r item; do
+    [ -n "$item" ] || continue
+    case $item in
+        program:*) path=$(command -v "${item#program:}") || { fail "the tests check for ${item#program:}, which no package here has"; continue; } ;;
+        gtk-module:*)
+            path=$(ls /usr/lib/*/gtk-2.0/modules/lib"${item#gtk-module:}".so 2>/dev/null | head -n 1)
+            [ -n "$path" ] || { fail "the tests load the GTK+ module ${item#gtk-module:}, which no package here has"; continue; } ;;
+        pkg-config:*) fail "pkg-config finds no ${item#pkg-config:}"; continue ;;
+        *) path=$item ;;
+    esac
+    # A folder belongs to many packages; its files tell which one.
+    [ -f "$path" ] || continue
+    owners=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
+    owners=$(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/[[:space:]]//g; s/:.*//' | sort -u)
+    [ -n "$owners" ] || continue
+    grep -qxF -f <(echo "$owners") <<<"$root" ||
+        fail "$item needs $(echo $owners | tr ' ' '|'), which no Build-Depend brings"
+done <<<"$needed"
+[ $status = 0 ] && echo "PASS: debian/ builds, tests, documents and relates the package as it should"
+exit $status
