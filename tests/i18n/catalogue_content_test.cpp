@@ -355,6 +355,29 @@ TEST_P(Translation, WritesTheTooltipLineInPidginsForm) {
     EXPECT_EQ(msgstr("\n<b>Priority</b>: %s"), "\n<b>" + msgstr("Priority") + "</b>: %s");
 }
 
+// The German catalogue, reviewed by a speaker, word for word as a German user
+// reads it: an ordered scale (two levels swapped) or two criteria swapped keep
+// every rule above and still read wrong, so its short labels are fixed here.
+TEST(GermanCatalogue, ReadsAsReviewed) {
+    const auto catalogue = read_mo(catalogue_path(ORVANE_STAGED_LOCALEDIR, "de"));
+    ASSERT_FALSE(catalogue.empty());
+    const std::pair<const char *, const char *> words[] = {
+        {"(Nothing)", "(keins)"},        {"Log Size", "Mitschnittgröße"}, {"Name", "Name"},
+        {"Last Name", "Nachname"},       {"Online/Offline", "Verbunden/Getrennt"},
+        {"Priority", "Priorität"},       {"Protocol", "Protokoll"},       {"Account", "Konto"},
+        {"Status", "Status"},            {"Very High", "Sehr hoch"},      {"High", "Hoch"},
+        {"Normal", "Normal"},            {"Low", "Niedrig"},              {"Very Low", "Sehr niedrig"},
+        {"Set Priority", "Priorität festlegen"}, {"Reverse", "Umkehren"}, {"First:", "Zuerst:"},
+        {"Second:", "Danach:"},          {"Last:", "Zuletzt:"},
+        {"Refresh Buddy List", "Buddy-Liste aktualisieren"},
+    };
+    for (const auto &[msgid, word] : words) {
+        auto it = catalogue.find(msgid);
+        ASSERT_NE(it, catalogue.end()) << msgid;
+        EXPECT_EQ(it->second, word) << msgid;
+    }
+}
+
 // gettext itself finds the compiled file under the build's locale tree for
 // the language, and answers with its texts. The process switches to the
 // language as every language run does (language_variables), then takes its
