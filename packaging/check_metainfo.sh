@@ -25,6 +25,9 @@ command -v appstreamcli >/dev/null || { echo "SKIP: appstreamcli (Debian's appst
 
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q '<extends>pidgin.desktop</extends>' "$metainfo" || fail "it does not extend pidgin.desktop"
+# Software centres find the file by its component id: the id is the file's name.
+id=$(sed -n 's|^  <id>\(.*\)</id>$|\1|p' "$metainfo")
+[ "$id.metainfo.xml" = "$(basename "$metainfo")" ] || fail "the component id ${id:-(none)} is not the file's name $(basename "$metainfo")"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "it does not name the release $version"
 # AppStream's summary is a line under the name, without a full stop at its
 # end, in any script's: . 。 । ۔ ። ။ (a catalogue can add one the English lacks).
