@@ -6,8 +6,10 @@
 # - the build configures the tests (-DBUILD_TESTING=ON) and runs all of the
 #   package labels of tests/run_settings.sh under Xvfb, unless nocheck;
 # - the package's README is README.user.md, never the developers' README.md;
-# - the binary package enhances pidgin;
-# - each autopkgtest runs with the built package installed (@ or its name);
+# - the binary package is Architecture: any, enhances pidgin, and takes
+#   dh_pidgin's Pidgin range; it is built hardened and ships NEWS;
+# - each autopkgtest runs with the built package installed (@ or its name),
+#   and its Depends bring every program its script runs;
 # - Build-Depends, with build-essential and what they pull in, hold every
 #   file the configure step looks at (found programs, pkg-config modules,
 #   CMake packages, locale sources), every program a test of the package
@@ -68,6 +70,21 @@ while read -r tests; do
     done
     [ $found = 1 ] || fail "the autopkgtest $tests runs without the built package (Depends: $depends)"
 done < <(awk -v RS= '{ gsub(/\n#[^\n]*/, "") } { print }' debian/tests/control | sed -n 's/^Tests:[[:space:]]*//p')
+
+# A compiled module is built for each architecture; the build gives it
+# Pidgin's range (dh_pidgin into ${misc:Depends} and ${misc:Conflicts}),
+# hardened; the users get the NEWS beside the README.
+[ "$(field debian/control Package pidgin-orvane Architecture)" = any ] ||
+    fail "pidgin-orvane, a compiled module, is not Architecture: any"
+grep -qx 'dh_pidgin' <<<"$(rules_dry_run execute_after_dh_install | sed 's/^[[:space:]]*//')" ||
+    fail "the package build does not run dh_pidgin"
+grep -qF '${misc:Depends}' <<<"$(field debian/control Package pidgin-orvane Depends)" ||
+    fail "pidgin-orvane's Depends lacks \${misc:Depends} (dh_pidgin's Pidgin range)"
+grep -qF '${misc:Conflicts}' <<<"$(field debian/control Package pidgin-orvane Breaks)" ||
+    fail "pidgin-orvane's Breaks lacks \${misc:Conflicts} (dh_pidgin's Pidgin 3)"
+maint=$(make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
+grep -q 'hardening=+all' <<<"$maint" || fail "the package is not built with hardening=+all (DEB_BUILD_MAINT_OPTIONS: $maint)"
+grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
 
 # What a root built from Build-Depends alone has: those packages, the
 # build-essential ones and the essential ones, with all they depend on.
@@ -133,5 +150,41 @@ while read -r item; do
     grep -qxF -f <(echo "$owners") <<<"$root" ||
         fail "$item needs $(echo $owners | tr ' ' '|'), which no Build-Depend brings"
 done <<<"$needed"
+# commands_of SCRIPT: the words a shell script runs as commands (the first
+# word of each command, past keywords and assignments), its comments and
+# here-documents left out.
+commands_of() {
+    awk '
+        heredoc != "" { if ($0 ~ ("^[ \t]*" heredoc "$")) heredoc = ""; next }
+        /^[ \t]*#/ { next }
+        { print; if (match($0, /<<-?[ \t]*["\047]?[A-Za-z_]+/)) {
+              heredoc = substr($0, RSTART, RLENGTH); sub(/^<<-?[ \t]*["\047]?/, "", heredoc) } }' "$1" |
+        sed 's/\$(/\n/g; s/[|;&(){}`]/\n/g' |
+        sed -E 's/^[[:space:]]*//; :k; s/^(then|do|else|elif|if|while|until|!|exec|time|env|command)[[:space:]]+//; t k;
+            :a; s/^[A-Za-z_][A-Za-z0-9_]*=("[^"]*"|\x27[^\x27]*\x27|[^[:space:]]*)[[:space:]]*//; t a; s/^-u[[:space:]]+[A-Za-z_]+[[:space:]]+//; t a' |
+        grep -oE '^[A-Za-z][A-Za-z0-9_.+-]*' | sort -u
+}
+
+# Each autopkgtest's Depends, the package's own Pidgin relation and the
+# essential packages hold every program its script runs.
+while read -r tests; do
+    [ -n "$tests" ] || continue
+    depends=$(field debian/tests/control Tests "$tests" Depends | tr ',' '\n' |
+        sed 's/([^)]*)//g; s/[[:space:]]//g; s/^@$/pidgin/; s/^pidgin-orvane$/pidgin/' | grep -v '^$')
+    test_root=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+        --no-replaces --no-enhances $depends $essential 2>/dev/null | grep -v '^ ' | sed 's/^<\(.*\)>$/\1/; s/:.*//' | sort -u)
+    for script in $tests; do
+        [ -f "debian/tests/$script" ] || { fail "no debian/tests/$script"; continue; }
+        for word in $(commands_of "debian/tests/$script"); do
+            path=$(type -P "$word" 2>/dev/null) || continue
+            owners=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
+            owners=$(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/[[:space:]]//g; s/:.*//' | sort -u)
+            [ -n "$owners" ] || continue
+            grep -qxF -f <(echo "$owners") <<<"$test_root" ||
+                fail "the autopkgtest $script runs $word ($(echo $owners | tr ' ' '|')), which its Depends do not bring"
+        done
+    done
+done < <(awk -v RS= '{ gsub(/\n#[^\n]*/, "") } { print }' debian/tests/control | sed -n 's/^Tests:[[:space:]]*//p')
+
 [ $status = 0 ] && echo "PASS: debian/ builds, tests, documents and relates the package as it should"
 exit $status
