@@ -17,6 +17,8 @@
 #   the GTK+ modules they load: what a root built from Build-Depends alone has.
 # Exits 77 when there is no debian/ (a release tarball) or no dpkg/apt.
 set -u
+# Byte-wise ranges and sorting, English messages of dpkg, whatever the build's locale.
+export LC_ALL=C
 src=$(cd "$1" && pwd)
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -28,7 +30,9 @@ cd "$src"
 
 # The values of the project's run settings, as the rules read them.
 labels=$(. tests/run_settings.sh && printf '%s' "$ORVANE_PACKAGE_LABELS")
-rules_dry_run() { make -s -n -f debian/rules "$@" 2>&1; }
+# A make of its own, not a child of the package build's (its jobserver and
+# variables stay out).
+rules_dry_run() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -n -f debian/rules "$@" 2>&1; }
 
 configure=$(rules_dry_run override_dh_auto_configure)
 grep -q -- '-DBUILD_TESTING=ON' <<<"$configure" || fail "the package build does not configure the tests: $configure"
@@ -82,7 +86,7 @@ grep -qF '${misc:Depends}' <<<"$(field debian/control Package pidgin-orvane Depe
     fail "pidgin-orvane's Depends lacks \${misc:Depends} (dh_pidgin's Pidgin range)"
 grep -qF '${misc:Conflicts}' <<<"$(field debian/control Package pidgin-orvane Breaks)" ||
     fail "pidgin-orvane's Breaks lacks \${misc:Conflicts} (dh_pidgin's Pidgin 3)"
-maint=$(make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
+maint=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
 grep -q 'hardening=+all' <<<"$maint" || fail "the package is not built with hardening=+all (DEB_BUILD_MAINT_OPTIONS: $maint)"
 grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
 

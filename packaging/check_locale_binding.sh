@@ -9,6 +9,8 @@
 # catalogue once installed and shows English. The expectation comes from
 # where the install rules put the files, not from the build's variables.
 set -u
+# Byte-wise ranges and sorting, English messages of dpkg, whatever the build's locale.
+export LC_ALL=C
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

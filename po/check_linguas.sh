@@ -8,6 +8,8 @@
 # languages in its table. A language dropped from po/LINGUAS alone would
 # otherwise only shrink the catalogue tests, which still pass.
 set -u
+# Byte-wise ranges and sorting, English messages of dpkg, whatever the build's locale.
+export LC_ALL=C
 src=$1
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -25,7 +27,7 @@ count=$(wc -l <<<"$linguas")
 for readme in README.md README.user.md; do
     file=$src/$readme
     [ -f "$file" ] || { fail "$readme is missing"; continue; }
-    stated=$(tr '\n' ' ' <"$file" | sed -n 's/.*speaks \([0-9][0-9]*\) of them.*/\1/p')
+    stated=$(tr '\n' ' ' <"$file" | sed -n 's/.*speaks \([0-9][0-9]*\) \(of them\|languages\).*/\1/p')
     [ "$stated" = "$count" ] || fail "$readme says it speaks ${stated:-no number of} languages; po/LINGUAS has $count"
     # The languages table: the rows between "| script | languages |" and the
     # first line after it that is not a row; each language as `code`.
