@@ -10,6 +10,8 @@
 #   dh_pidgin's Pidgin range; it is built hardened and ships NEWS;
 # - each autopkgtest runs with the built package installed (@ or its name),
 #   and its Depends bring every program its script runs;
+# - one homepage in debian/control, debian/copyright and the AppStream
+#   metadata; debian/copyright licenses each file as its SPDX line does;
 # - Build-Depends, with build-essential and what they pull in, hold every
 #   file the configure step looks at (found programs, pkg-config modules,
 #   CMake packages, locale sources), every program a test of the package
@@ -90,6 +92,55 @@ maint=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -f debian/rules --eval '
 grep -q 'hardening=+all' <<<"$maint" || fail "the package is not built with hardening=+all (DEB_BUILD_MAINT_OPTIONS: $maint)"
 grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
 
+# One homepage: the package's, the metadata's and the copyright's source.
+homepage=$(field debian/control Source pidgin-orvane Homepage)
+appstream_home=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' packaging/org.example.orvane.metainfo.xml.in)
+copyright_source=$(sed -n 's/^Source:[[:space:]]*//p' debian/copyright | head -n 1)
+[ -n "$homepage" ] && [ "$homepage" = "$appstream_home" ] && [ "$homepage" = "$copyright_source" ] ||
+    fail "the homepage differs: debian/control $homepage, the AppStream metadata $appstream_home, debian/copyright $copyright_source"
+
+# debian/copyright gives each file the licence its SPDX line names (the
+# last paragraph whose patterns match it, as the format reads it), in
+# Debian's short names: GPL-2.0-or-later is GPL-2+.
+paragraphs=$(awk -v RS= '/(^|\n)Files:/ {
+        gsub(/\n[ \t]+/, " "); files = ""; licence = ""; n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+            if (lines[i] ~ /^Files:/) { files = lines[i]; sub(/^Files:[ \t]*/, "", files) }
+            if (lines[i] ~ /^License:/) { licence = lines[i]; sub(/^License:[ \t]*/, "", licence) }
+        }
+        print licence "\t" files }' debian/copyright)
+if [ -d .git ] && type -P git >/dev/null; then
+    sources=$(git ls-files)
+else
+    sources=$(find . -type f -not -path './.git/*' -not -path './debian/*' -not -path './obj-*' | sed 's|^\./||' |
+        while read -r file; do
+            dir=$file; while dir=$(dirname "$dir"); [ "$dir" != . ]; do [ -f "$dir/CMakeCache.txt" ] && continue 2; done
+            echo "$file"
+        done)
+fi
+# debian_licence ID: Debian's short name of an SPDX id.
+debian_licence() {
+    if [[ $1 =~ ^(L?GPL|AGPL)-([0-9.]+)\.0-or-later$ ]]; then echo "${BASH_REMATCH[1]}-${BASH_REMATCH[2]}+"
+    elif [[ $1 =~ ^(L?GPL|AGPL)-([0-9.]+)\.0-only$ ]]; then echo "${BASH_REMATCH[1]}-${BASH_REMATCH[2]}"
+    else echo "$1"; fi
+}
+mapfile -t listed < <(tr -d '\r' <<<"$paragraphs")
+while IFS= read -r line; do
+    file=${line%%:SPDX-License-Identifier: *} id=${line##*: }
+    granted=
+    set -f  # the patterns are the format's, not this folder's file names
+    for paragraph in "${listed[@]}"; do
+        for pattern in ${paragraph#*$'\t'}; do
+            # shellcheck disable=SC2254
+            case $file in $pattern) granted=${paragraph%%$'\t'*} ;; esac
+        done
+    done
+    set +f
+    wanted=$(debian_licence "$id")
+    case " ${granted// and / } " in *" $wanted "*) ;;
+        *) fail "debian/copyright gives $file ${granted:-no licence}; its SPDX line says $id ($wanted)" ;; esac
+done < <(tr '\n' '\0' <<<"$sources" | xargs -0 grep -m 1 -o -H 'SPDX-License-Identifier: [A-Za-z0-9.+-]*' 2>/dev/null)
+
 # What a root built from Build-Depends alone has: those packages, the
 # build-essential ones and the essential ones, with all they depend on.
 build_depends=$(field debian/control Source pidgin-orvane Build-Depends | tr ',' '\n' |
@@ -136,24 +187,6 @@ needed=$( {
     grep '^FIND_PACKAGE_MESSAGE_DETAILS_' "$scratch/build/CMakeCache.txt" | grep -o '\[/usr/[^]]*\]' | tr -d '[]'
 } | sort -u)
 
-while read -r item; do
-    [ -n "$item" ] || continue
-    case $item in
-        program:*) path=$(command -v "${item#program:}") || { fail "the tests check for ${item#program:}, which no package here has"; continue; } ;;
-        gtk-module:*)
-            path=$(ls /usr/lib/*/gtk-2.0/modules/lib"${item#gtk-module:}".so 2>/dev/null | head -n 1)
-            [ -n "$path" ] || { fail "the tests load the GTK+ module ${item#gtk-module:}, which no package here has"; continue; } ;;
-        pkg-config:*) fail "pkg-config finds no ${item#pkg-config:}"; continue ;;
-        *) path=$item ;;
-    esac
-    # A folder belongs to many packages; its files tell which one.
-    [ -f "$path" ] || continue
-    owners=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
-    owners=$(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/[[:space:]]//g; s/:.*//' | sort -u)
-    [ -n "$owners" ] || continue
-    grep -qxF -f <(echo "$owners") <<<"$root" ||
-        fail "$item needs $(echo $owners | tr ' ' '|'), which no Build-Depend brings"
-done <<<"$needed"
 # commands_of SCRIPT: the words a shell script runs as commands (the first
 # word of each command, past keywords and assignments), its comments and
 # here-documents left out.
@@ -169,6 +202,52 @@ commands_of() {
         grep -oE '^[A-Za-z][A-Za-z0-9_.+-]*' | sort -u
 }
 
+# owners_of PATH: the packages that install PATH (or the file it links to),
+# one a line, from one dpkg -S of every path asked for (load_owners).
+declare -A owner_cache
+load_owners() {
+    local line paths=() path
+    for path in "$@"; do paths+=("$path" "$(readlink -f "$path")"); done
+    while IFS= read -r line; do
+        case $line in diversion*) continue ;; esac
+        owner_cache[${line#*: }]=$(sed 's/: .*//' <<<"$line" | tr ',' '\n' | sed 's/[[:space:]]//g; s/:.*//' | sort -u)
+    done < <(dpkg -S "${paths[@]}" 2>/dev/null)
+}
+owners_of() {
+    if [ -n "${owner_cache[$1]:-}" ]; then echo "${owner_cache[$1]}"; else echo "${owner_cache[$(readlink -f "$1")]:-}"; fi
+}
+autopkgtests=$(awk -v RS= '{ gsub(/\n#[^\n]*/, "") } { print }' debian/tests/control | sed -n 's/^Tests:[[:space:]]*//p')
+candidates() {
+    local tests word item
+    grep '^/' <<<"$needed"
+    for item in $(grep '^program:' <<<"$needed"); do type -P "${item#program:}"; done
+    for tests in $autopkgtests; do
+        [ -f "debian/tests/$tests" ] || continue
+        for word in $(commands_of "debian/tests/$tests"); do type -P "$word"; done
+    done
+    ls /usr/lib/*/gtk-2.0/modules/*.so 2>/dev/null
+}
+mapfile -t candidate_paths < <(candidates | sort -u)
+load_owners "${candidate_paths[@]}"
+
+while read -r item; do
+    [ -n "$item" ] || continue
+    case $item in
+        program:*) path=$(command -v "${item#program:}") || { fail "the tests check for ${item#program:}, which no package here has"; continue; } ;;
+        gtk-module:*)
+            path=$(ls /usr/lib/*/gtk-2.0/modules/lib"${item#gtk-module:}".so 2>/dev/null | head -n 1)
+            [ -n "$path" ] || { fail "the tests load the GTK+ module ${item#gtk-module:}, which no package here has"; continue; } ;;
+        pkg-config:*) fail "pkg-config finds no ${item#pkg-config:}"; continue ;;
+        *) path=$item ;;
+    esac
+    # A folder belongs to many packages; its files tell which one.
+    [ -f "$path" ] || continue
+    owners=$(owners_of "$path")
+    [ -n "$owners" ] || continue
+    grep -qxF -f <(echo "$owners") <<<"$root" ||
+        fail "$item needs $(echo $owners | tr ' ' '|'), which no Build-Depend brings"
+done <<<"$needed"
+
 # Each autopkgtest's Depends, the package's own Pidgin relation and the
 # essential packages hold every program its script runs.
 while read -r tests; do
@@ -181,14 +260,13 @@ while read -r tests; do
         [ -f "debian/tests/$script" ] || { fail "no debian/tests/$script"; continue; }
         for word in $(commands_of "debian/tests/$script"); do
             path=$(type -P "$word" 2>/dev/null) || continue
-            owners=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
-            owners=$(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/[[:space:]]//g; s/:.*//' | sort -u)
+            owners=$(owners_of "$path")
             [ -n "$owners" ] || continue
             grep -qxF -f <(echo "$owners") <<<"$test_root" ||
                 fail "the autopkgtest $script runs $word ($(echo $owners | tr ' ' '|')), which its Depends do not bring"
         done
     done
-done < <(awk -v RS= '{ gsub(/\n#[^\n]*/, "") } { print }' debian/tests/control | sed -n 's/^Tests:[[:space:]]*//p')
+done <<<"$autopkgtests"
 
 [ $status = 0 ] && echo "PASS: debian/ builds, tests, documents and relates the package as it should"
 exit $status
