@@ -5,6 +5,7 @@
 # What the Debian package promises, from debian/ itself, without a root:
 # - the build configures the tests (-DBUILD_TESTING=ON) and runs all of the
 #   package labels of tests/run_settings.sh under Xvfb, unless nocheck;
+#   a failing test fails the build, which needs no root (3.0 (quilt));
 # - the package's README is README.user.md, never the developers' README.md;
 # - the binary package is Architecture: any, enhances pidgin, and takes
 #   dh_pidgin's Pidgin range; it is built hardened and ships NEWS;
@@ -41,6 +42,19 @@ grep -q -- '-DBUILD_TESTING=ON' <<<"$configure" || fail "the package build does 
 test_run=$(rules_dry_run override_dh_auto_test)
 grep -qF -- "-L '$labels'" <<<"$test_run" || fail "the package build does not run the labels $labels: $test_run"
 grep -q 'xvfb-run' <<<"$test_run" || fail "the package build runs its tests without Xvfb: $test_run"
+# The rules' test step, run with a dh_auto_test that fails (and an xvfb-run
+# that only runs its command): a failing test fails the package build.
+stubs=$(mktemp -d)
+printf '#!/bin/sh\nexit 1\n' >"$stubs/dh_auto_test"
+printf '#!/bin/sh\nwhile [ $# -gt 0 ]; do case $1 in -s|-n|-f|-e|-p|-w) shift 2 ;; -*) shift ;; *) break ;; esac; done\nexec "$@"\n' \
+    >"$stubs/xvfb-run"
+chmod +x "$stubs/dh_auto_test" "$stubs/xvfb-run"
+if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL PATH="$stubs:$PATH" make -s -f debian/rules override_dh_auto_test >/dev/null 2>&1; then
+    fail "the package build goes on when its tests fail"
+fi
+rm -rf "$stubs"
+[ "$(cat debian/source/format)" = "3.0 (quilt)" ] ||
+    fail "debian/source/format is $(cat debian/source/format), not 3.0 (quilt) for the upstream tarball and a Debian revision"
 nocheck=$(DEB_BUILD_OPTIONS=nocheck rules_dry_run override_dh_auto_configure override_dh_auto_test)
 grep -q -- '-DBUILD_TESTING=OFF' <<<"$nocheck" || fail "nocheck still configures the tests: $nocheck"
 ! grep -q 'ctest\|xvfb-run' <<<"$nocheck" || fail "nocheck still runs the tests: $nocheck"
@@ -62,6 +76,8 @@ field() {
             take { print }' | tr '\n' ' ' | sed 's/[[:space:]]\+/ /g; s/^ //; s/ $//'
 }
 
+[ "$(field debian/control Source pidgin-orvane Rules-Requires-Root)" = no ] ||
+    fail "the package build asks for root (Rules-Requires-Root)"
 enhances=$(field debian/control Package pidgin-orvane Enhances)
 grep -Eq '(^|[ ,])pidgin([ ,(]|$)' <<<"$enhances" || fail "pidgin-orvane does not enhance pidgin (Enhances: $enhances)"
 
