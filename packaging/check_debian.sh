@@ -35,7 +35,7 @@ cd "$src"
 labels=$(. tests/run_settings.sh && printf '%s' "$ORVANE_PACKAGE_LABELS")
 # A make of its own, not a child of the package build's (its jobserver and
 # variables stay out).
-rules_dry_run() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -n -f debian/rules "$@" 2>&1; }
+rules_dry_run() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES make -s -n -f debian/rules "$@" 2>&1; }
 
 configure=$(rules_dry_run override_dh_auto_configure)
 grep -q -- '-DBUILD_TESTING=ON' <<<"$configure" || fail "the package build does not configure the tests: $configure"
@@ -49,13 +49,13 @@ printf '#!/bin/sh\nexit 1\n' >"$stubs/dh_auto_test"
 printf '#!/bin/sh\nwhile [ $# -gt 0 ]; do case $1 in -s|-n|-f|-e|-p|-w) shift 2 ;; -*) shift ;; *) break ;; esac; done\nexec "$@"\n' \
     >"$stubs/xvfb-run"
 chmod +x "$stubs/dh_auto_test" "$stubs/xvfb-run"
-if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL PATH="$stubs:$PATH" make -s -f debian/rules override_dh_auto_test >/dev/null 2>&1; then
+if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES PATH="$stubs:$PATH" make -s -f debian/rules override_dh_auto_test >/dev/null 2>&1; then
     fail "the package build goes on when its tests fail"
 fi
 rm -rf "$stubs"
 [ "$(cat debian/source/format)" = "3.0 (quilt)" ] ||
     fail "debian/source/format is $(cat debian/source/format), not 3.0 (quilt) for the upstream tarball and a Debian revision"
-nocheck=$(DEB_BUILD_OPTIONS=nocheck rules_dry_run override_dh_auto_configure override_dh_auto_test)
+nocheck=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEB_BUILD_PROFILES DEB_BUILD_OPTIONS=nocheck make -s -n -f debian/rules override_dh_auto_configure override_dh_auto_test 2>&1)
 grep -q -- '-DBUILD_TESTING=OFF' <<<"$nocheck" || fail "nocheck still configures the tests: $nocheck"
 ! grep -q 'ctest\|xvfb-run' <<<"$nocheck" || fail "nocheck still runs the tests: $nocheck"
 
@@ -104,7 +104,7 @@ grep -qF '${misc:Depends}' <<<"$(field debian/control Package pidgin-orvane Depe
     fail "pidgin-orvane's Depends lacks \${misc:Depends} (dh_pidgin's Pidgin range)"
 grep -qF '${misc:Conflicts}' <<<"$(field debian/control Package pidgin-orvane Breaks)" ||
     fail "pidgin-orvane's Breaks lacks \${misc:Conflicts} (dh_pidgin's Pidgin 3)"
-maint=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
+maint=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
 grep -q 'hardening=+all' <<<"$maint" || fail "the package is not built with hardening=+all (DEB_BUILD_MAINT_OPTIONS: $maint)"
 grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
 
