@@ -5,14 +5,17 @@
 # What the Debian package promises, from debian/ itself, without a root:
 # - the build configures the tests (-DBUILD_TESTING=ON) and runs all of the
 #   package labels of tests/run_settings.sh under Xvfb, unless nocheck;
-#   a failing test fails the build, which needs no root (3.0 (quilt));
+#   a failing test fails the build, which is dh's cmake one and needs no
+#   root (3.0 (quilt));
 # - the package's README is README.user.md, never the developers' README.md;
 # - the binary package is Architecture: any, enhances pidgin, and takes
-#   dh_pidgin's Pidgin range; it is built hardened and ships NEWS;
+#   dh_pidgin's Pidgin range and no other; it is built hardened and ships NEWS;
 # - each autopkgtest runs with the built package installed (@ or its name),
-#   and its Depends bring every program its script runs;
+#   and its Depends bring every program its script runs; every script in
+#   debian/tests is named in debian/tests/control;
 # - one homepage in debian/control, debian/copyright and the AppStream
-#   metadata; debian/copyright licenses each file as its SPDX line does;
+#   metadata; debian/copyright licenses each file as its SPDX line does,
+#   and the catalogues under the metadata's licence too;
 # - Build-Depends, with build-essential and what they pull in, hold every
 #   file the configure step looks at (found programs, pkg-config modules,
 #   CMake packages, locale sources), every program a test of the package
@@ -78,6 +81,10 @@ field() {
 
 [ "$(field debian/control Source pidgin-orvane Rules-Requires-Root)" = no ] ||
     fail "the package build asks for root (Rules-Requires-Root)"
+grep -q -- '--buildsystem=cmake' <<<"$(rules_dry_run build-arch)" || fail "the package is not built with dh's cmake build system"
+# The Pidgin relation is dh_pidgin's alone (in ${misc:Depends}).
+! grep -Eq '(^|[ ,])pidgin[ ]*\(' <<<"$(field debian/control Package pidgin-orvane Depends)" ||
+    fail "pidgin-orvane's Depends names a Pidgin version of its own: $(field debian/control Package pidgin-orvane Depends)"
 enhances=$(field debian/control Package pidgin-orvane Enhances)
 grep -Eq '(^|[ ,])pidgin([ ,(]|$)' <<<"$enhances" || fail "pidgin-orvane does not enhance pidgin (Enhances: $enhances)"
 
@@ -107,6 +114,13 @@ grep -qF '${misc:Conflicts}' <<<"$(field debian/control Package pidgin-orvane Br
 maint=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES make -s -f debian/rules --eval 'orvane-print-%: ; @echo $($*)' orvane-print-DEB_BUILD_MAINT_OPTIONS 2>/dev/null)
 grep -q 'hardening=+all' <<<"$maint" || fail "the package is not built with hardening=+all (DEB_BUILD_MAINT_OPTIONS: $maint)"
 grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
+
+# The catalogues hold the translations of the metadata's texts: their
+# paragraph grants the metadata's licence besides the sources' one.
+metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' packaging/org.example.orvane.metainfo.xml.in)
+po_licence=$(awk -v RS= '/(^|\n)Files:[^\n]*po\/\*/ { gsub(/\n[ \t]+/, " "); print }' debian/copyright | sed -n 's/^License:[[:space:]]*//p')
+case " ${po_licence// and / } " in *" $metadata_licence "*) ;;
+    *) fail "debian/copyright gives po/* ${po_licence:-no licence}, without the metadata's $metadata_licence" ;; esac
 
 # One homepage: the package's, the metadata's and the copyright's source.
 homepage=$(field debian/control Source pidgin-orvane Homepage)
@@ -263,6 +277,13 @@ while read -r item; do
     grep -qxF -f <(echo "$owners") <<<"$root" ||
         fail "$item needs $(echo $owners | tr ' ' '|'), which no Build-Depend brings"
 done <<<"$needed"
+
+# Every script in debian/tests runs: each is named by a Tests field.
+for script in debian/tests/*; do
+    name=$(basename "$script")
+    [ "$name" = control ] && continue
+    grep -qw -- "$name" <<<"$autopkgtests" || fail "debian/tests/$name is in no Tests field of debian/tests/control"
+done
 
 # Each autopkgtest's Depends, the package's own Pidgin relation and the
 # essential packages hold every program its script runs.
