@@ -139,12 +139,17 @@ paragraphs=$(awk -v RS= '/(^|\n)Files:/ {
             if (lines[i] ~ /^License:/) { licence = lines[i]; sub(/^License:[ \t]*/, "", licence) }
         }
         print licence "\t" files }' debian/copyright)
-if [ -d .git ] && type -P git >/dev/null; then
+if type -P git >/dev/null && [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
     sources=$(git ls-files)
 else
+    # No checkout (a package build): the tree without debian/, build folders
+    # (a CMake cache) and unpacked copies of the tree (a NEWS of their own).
     sources=$(find . -type f -not -path './.git/*' -not -path './debian/*' -not -path './obj-*' | sed 's|^\./||' |
         while read -r file; do
-            dir=$file; while dir=$(dirname "$dir"); [ "$dir" != . ]; do [ -f "$dir/CMakeCache.txt" ] && continue 2; done
+            dir=$file
+            while dir=$(dirname "$dir"); [ "$dir" != . ]; do
+                [ -f "$dir/CMakeCache.txt" ] || [ -f "$dir/NEWS" ] && continue 2
+            done
             echo "$file"
         done)
 fi
