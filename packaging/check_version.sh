@@ -9,7 +9,8 @@
 # (its version and date, the build's placeholders read as the values they
 # stand for) and the upstream part of debian/changelog's newest version. A
 # release tarball has no debian/; the other three are checked then. No
-# version may appear twice in NEWS or in the AppStream releases.
+# version may appear twice in NEWS or in the AppStream releases, and the
+# AppStream releases go from the newest down, in version and in date.
 set -u
 src=$1
 status=0
@@ -48,6 +49,21 @@ echo "AppStream: ${appstream_version:-?} of ${appstream_date:-?}"
 [ "${appstream_date:-}" = "$date" ] || fail "the newest AppStream release is dated ${appstream_date:-nothing}, not $date"
 repeated=$(cut -d' ' -f1 <<<"$releases" | sort | uniq -d)
 [ -z "$repeated" ] || fail "the AppStream metadata lists the release $repeated more than once"
+# Newest first: each release is older than the one above it, in its
+# version and in its date (software centres show the first as the latest).
+newer=
+while read -r release_version release_date; do
+    [ -n "$release_version" ] || continue
+    if [ -n "$newer" ]; then
+        read -r newer_version newer_date <<<"$newer"
+        older=$(printf '%s\n' "$release_version" "$newer_version" | sort -V | head -n 1)
+        [ "$release_version" != "$newer_version" ] && [ "$older" = "$release_version" ] ||
+            fail "the AppStream release $release_version is listed below $newer_version, which is not newer"
+        [[ "$release_date" < "$newer_date" ]] ||
+            fail "the AppStream release $release_version ($release_date) is dated no earlier than $newer_version ($newer_date) above it"
+    fi
+    newer="$release_version $release_date"
+done <<<"$releases"
 
 # debian/changelog: EPOCH:UPSTREAM-REVISION, the epoch and revision optional.
 if [ -d "$src/debian" ]; then

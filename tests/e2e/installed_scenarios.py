@@ -19,6 +19,16 @@ from world import ORDERS
 
 SUITE = Suite()
 
+# What a user of the language reads, fixed here rather than taken from the
+# catalogue under test, so that a catalogue that swaps two levels or names a
+# thing otherwise fails: Pidgin's own words where its catalogue has the text
+# ("Priorität", "Buddy-Liste"), the module's translations elsewhere.
+WORDS = {
+    "de": {"Set Priority": "Priorität festlegen", "Priority": "Priorität", "Very High": "Sehr hoch",
+           "High": "Hoch", "Normal": "Normal", "Low": "Niedrig", "Very Low": "Sehr niedrig",
+           "Refresh Buddy List": "Buddy-Liste aktualisieren"},
+}
+
 
 @SUITE.language_scenario
 def installed_catalogue(run, language):
@@ -30,11 +40,12 @@ def installed_catalogue(run, language):
     catalogue = built_catalogue(run.paths.locales, language)
     if not os.path.exists(catalogue):
         raise Failure(f"no catalogue {catalogue}")
-    submenu, high, very_high = TEXTS["PRIORITY_SUBMENU"], LEVEL_LABELS[HIGH], LEVEL_LABELS[VERY_HIGH]
-    text = {msgid: catalogue_text(catalogue, msgid) for msgid in
-            (submenu, label(PRIORITY), high, very_high, "Refresh Buddy List")}
+    if language not in WORDS:
+        raise Failure(f"no fixed words for {language}: add them to WORDS")
+    text = WORDS[language]
     check = Checks()
-    check.true(f"{catalogue} translates {submenu}", text[submenu] != submenu)
+    for msgid, word in text.items():
+        check.equal(f"{catalogue} translates {msgid!r}", catalogue_text(catalogue, msgid), word)
     work = run.folder()
     profile = os.path.join(work, "profile")
     os.makedirs(profile)
@@ -52,10 +63,11 @@ def installed_catalogue(run, language):
     check.equal("Orvane took the sort method over", pref(report, SORT_TYPE), "orvane")
     check.equal("by Priority, Name", rows(report, "start"), ORDERS[PRIORITY].given)
     menu = values(report, "menu")[0][1]
-    check.true(f"the submenu in the catalogue's words: {menu}",
-               f"{text[submenu]}[{text[very_high]};!{text[high]};" in menu)
+    levels = ";".join((text["Very High"], "!" + text["High"], text["Normal"], text["Low"], text["Very Low"]))
+    check.true(f"the submenu in the catalogue's words: {menu}", f"{text['Set Priority']}[{levels}" in menu)
     tip = values(report, "tooltip")[0][1]
-    check.true(f"the tooltip line in the catalogue's words: {tip}", text[label(PRIORITY)] in tip and text[high] in tip)
+    check.true(f"the tooltip line in the catalogue's words: {tip}",
+               f"<b>{text['Priority']}</b>: {text['High']}" in tip)
     check.equal("the chosen level stored", values(report, "node_int"), [["buddy:ivan", PRIORITY_SETTING, "5"]])
     chosen = ["Eve Young", "ivan", "bob", "Anna Berg", "Dora Adams", "#Book Club", "Carl de Vries"]
     check.equal("re-sorted at once", rows(report, "chosen"), chosen)

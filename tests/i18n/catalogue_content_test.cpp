@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -224,6 +225,157 @@ TEST(MenuLabel, IsWhatTheMenuBarShows) {
         {"/_Conversations", "Conversations"},
     };
     for (const auto &[path, label] : cases) EXPECT_EQ(menu_label(pidgin, path), label) << path;
+}
+
+// The short labels of the module, each naming a different thing: a criterion,
+// a priority level, a row or a button of the panel, the submenu.
+constexpr const char *LABELS[] = {
+    "(Nothing)", "Log Size",  "Name", "Last Name", "Online/Offline", "On-/Offline Time",
+    "Priority",  "Protocol",  "Account", "Status", "Very High", "High", "Normal", "Low",
+    "Very Low",  "Set Priority", "Reverse", "First:", "Second:", "Last:",
+};
+
+// Where a catalogue departs from the word Pidgin's own catalogue gives the same
+// text, the word it uses and why. Pidgin's word labels another thing there (an
+// adverb, a setting, its preferences) or reads as a label the module has too.
+struct PidginWordException {
+    const char *lang, *msgid, *word, *reason;
+};
+constexpr PidginWordException PIDGIN_WORD_EXCEPTIONS[] = {
+    // A priority level agrees with the language's word for "priority", as the
+    // catalogue's High and Low do; Pidgin's "Normal" qualifies other things.
+    {"ar", "Normal", "\u0639\u0627\u062f\u064a\u0629", "feminine, as al-awlawiyya and High and Low are"},
+    {"el", "Normal", "\u039a\u03b1\u03bd\u03bf\u03bd\u03b9\u03ba\u03ae",
+     "feminine like High and Low; Pidgin's masculine word means 'natural, physiological'"},
+    {"fr", "Normal", "Normale", "feminine, as priorit\u00e9 and Haute and Basse are"},
+    {"he", "Normal", "\u05e8\u05d2\u05d9\u05dc\u05d4", "feminine, as adifut and High and Low are"},
+    {"lt", "Normal", "Normalus", "an adjective like Auk\u0161tas and \u017demas; Pidgin's is an adverb"},
+    {"lv", "Normal", "Norm\u0101la", "feminine, as priorit\u0101te and Augsta and Zema are"},
+    {"oc", "Normal", "Normala", "feminine, as prioritat and Nauta and Bassa are"},
+    {"ro", "Normal", "Normal\u0103", "feminine, as prioritate and Mic\u0103 are"},
+    {"ru", "Normal", "\u041d\u043e\u0440\u043c\u0430\u043b\u044c\u043d\u044b\u0439",
+     "an adjective like High and Low (prioritet); Pidgin's is an adverb"},
+    {"sl", "Normal", "Navadna", "feminine, as prednost and Visoka and Nizka are"},
+    {"sr", "Normal", "\u041d\u043e\u0440\u043c\u0430\u043b\u0430\u043d",
+     "masculine like High and Low (prioritet); Pidgin's is an adverb"},
+    {"ko", "Normal", "\ubcf4\ud1b5",
+     "'medium' between High and Low; Pidgin's pyojun means 'standard' (a mode)"},
+    {"mhr", "Normal", "\u0422\u044b\u0433\u043b\u0430\u0439",
+     "'ordinary'; Pidgin's Sai means 'good', no level"},
+    // Pidgin's "Last Name" reads as its "Name": the two criteria would share a label.
+    {"fr", "Last Name", "Nom de famille", "Pidgin's Last Name is 'Nom', its Name too"},
+    {"oc", "Last Name", "Nom d'ostal", "Pidgin's Last Name is 'Nom', its Name too; its 'Last name' is this"},
+    {"cs", "Name", "Jm\u00e9no",
+     "a person's name, as in Pidgin's First Name 'K\u0159estn\u00ed jm\u00e9no'; its N\u00e1zev names things"},
+    {"ca", "Account", "Compte", "Pidgin's Account reads as its plural Accounts 'Comptes'"},
+    {"ca@valencia", "Account", "Compte", "Pidgin's Account reads as its plural Accounts 'Comptes'"},
+    {"or", "Account", "\u0b06\u0b15\u0b3e\u0b09\u0b23\u0b4d\u0b1f",
+     "the word of Pidgin's Accounts window that the hint names; its Account means a ledger"},
+    // Pidgin's "Priority" is a protocol setting there; its Contact Priority has this word.
+    {"gu", "Priority", "\u0aaa\u0acd\u0ab0\u0abe\u0aa7\u0abe\u0aa8\u0acd\u0aaf",
+     "Pidgin's Contact Priority word; its Priority means 'loftiness'"},
+    {"uk", "Priority", "\u041f\u0440\u0456\u043e\u0440\u0438\u0442\u0435\u0442",
+     "Pidgin's Contact Priority word; its Priority means 'preference'"},
+    {"sl", "Priority", "Prednost", "Pidgin's Priority is 'Prednost stika', a contact's; chats have one too"},
+    {"mr", "Priority", "\u092a\u094d\u0930\u093e\u0927\u093e\u0928\u094d\u092f",
+     "Pidgin's Priority is its plural, the word of its Preferences"},
+};
+
+// A translation as Pidgin's catalogues of the language give it, or nothing
+// where they leave the text in English.
+std::optional<std::string> pidgin_word(const std::vector<std::map<std::string, std::string>> &pidgin,
+                                       const std::string &msgid) {
+    for (const auto &catalogue : pidgin)
+        if (auto it = catalogue.find(msgid); it != catalogue.end() && !it->second.empty()) return it->second;
+    return std::nullopt;
+}
+
+std::string folded(const std::string &text) {
+    gchar *fold = g_utf8_casefold(text.c_str(), -1);
+    std::string result = fold;
+    g_free(fold);
+    return result;
+}
+
+// Every text that Pidgin's own catalogue of the language translates reads as
+// Pidgin's word, except where a listed reason says otherwise. Online/Offline
+// is made of Pidgin's words for the two states (its own "Online/Offline"
+// counts buddies); each exception still differs from Pidgin and pins its word.
+TEST_P(Translation, UsesPidginsOwnWords) {
+    const auto pidgin = host_catalogues("pidgin", GetParam());
+    ASSERT_FALSE(pidgin.empty()) << "Pidgin has no " << GetParam() << " catalogue";
+    for (const auto &[msgid, ours] : catalogue_) {
+        const auto theirs = pidgin_word(pidgin, msgid);
+        const PidginWordException *exception = nullptr;
+        for (const auto &entry : PIDGIN_WORD_EXCEPTIONS)
+            if (GetParam() == entry.lang && msgid == entry.msgid) exception = &entry;
+        SCOPED_TRACE(GetParam() + ": \"" + msgid + "\" -> \"" + ours + "\", Pidgin's \"" +
+                     theirs.value_or("(none)") + '"');
+        if (exception) {
+            EXPECT_EQ(ours, exception->word) << exception->reason;
+            EXPECT_TRUE(theirs && *theirs != ours) << "a stale exception: " << exception->reason;
+            continue;
+        }
+        if (msgid == "Online/Offline") {
+            const auto online = pidgin_word(pidgin, "Online"), offline = pidgin_word(pidgin, "Offline");
+            if (theirs && ours == *theirs) continue;
+            if (online && offline) {
+                EXPECT_EQ(folded(ours), folded(*online + "/" + *offline));
+            } else {
+                EXPECT_TRUE(!theirs) << "Pidgin has a word for it";
+            }
+            continue;
+        }
+        if (theirs) {
+            EXPECT_EQ(ours, *theirs);
+        }
+    }
+    for (const auto &entry : PIDGIN_WORD_EXCEPTIONS)
+        if (GetParam() == entry.lang) {
+            EXPECT_TRUE(catalogue_.count(entry.msgid)) << "an exception for a text not translated: " << entry.msgid;
+        }
+}
+
+// Labels of different things read differently (letter case aside): two
+// priority levels, two criteria or two rows of one word would leave the user
+// guessing which is which.
+TEST_P(Translation, GivesDifferentThingsDifferentLabels) {
+    std::map<std::string, std::string> seen;
+    for (const char *label : LABELS) {
+        const std::string word = folded(msgstr(label));
+        auto [at, fresh] = seen.emplace(word, label);
+        EXPECT_TRUE(fresh) << GetParam() << ": \"" << label << "\" and \"" << at->second << "\" both read \""
+                           << msgstr(label) << '"';
+    }
+}
+
+// The priority line of a buddy's tooltip has the form of Pidgin's own lines,
+// "<b>label</b>: value", and names the level with the criterion's own word.
+TEST_P(Translation, WritesTheTooltipLineInPidginsForm) {
+    EXPECT_EQ(msgstr("\n<b>Priority</b>: %s"), "\n<b>" + msgstr("Priority") + "</b>: %s");
+}
+
+// The German catalogue, reviewed by a speaker, word for word as a German user
+// reads it: an ordered scale (two levels swapped) or two criteria swapped keep
+// every rule above and still read wrong, so its short labels are fixed here.
+TEST(GermanCatalogue, ReadsAsReviewed) {
+    const auto catalogue = read_mo(catalogue_path(ORVANE_STAGED_LOCALEDIR, "de"));
+    ASSERT_FALSE(catalogue.empty());
+    const std::pair<const char *, const char *> words[] = {
+        {"(Nothing)", "(keins)"},        {"Log Size", "Mitschnittgröße"}, {"Name", "Name"},
+        {"Last Name", "Nachname"},       {"Online/Offline", "Verbunden/Getrennt"},
+        {"Priority", "Priorität"},       {"Protocol", "Protokoll"},       {"Account", "Konto"},
+        {"Status", "Status"},            {"Very High", "Sehr hoch"},      {"High", "Hoch"},
+        {"Normal", "Normal"},            {"Low", "Niedrig"},              {"Very Low", "Sehr niedrig"},
+        {"Set Priority", "Priorität festlegen"}, {"Reverse", "Umkehren"}, {"First:", "Zuerst:"},
+        {"Second:", "Danach:"},          {"Last:", "Zuletzt:"},
+        {"Refresh Buddy List", "Buddy-Liste aktualisieren"},
+    };
+    for (const auto &[msgid, word] : words) {
+        auto it = catalogue.find(msgid);
+        ASSERT_NE(it, catalogue.end()) << msgid;
+        EXPECT_EQ(it->second, word) << msgid;
+    }
 }
 
 // gettext itself finds the compiled file under the build's locale tree for

@@ -156,6 +156,27 @@ TEST_F(GermanPanel, AccountHintIsGermanWithPrettyArrows) {
             << "the hint lacks \"" << pretty_arrows(de(msgid)) << '"';
 }
 
+// The info button has no text of its own: its tooltip and the name screen
+// readers read are all a user learns of it before clicking, in every row.
+TEST_F(GermanPanel, InfoButtonTooltipAndNameAreGerman) {
+    purple_prefs_set_int(orvane::PREF_SORT2, orvane::CRITERION_ACCOUNT);
+    purple_prefs_set_int(orvane::PREF_SORT3, orvane::CRITERION_ACCOUNT);
+    GtkWidget *frame = open_panel();
+    const std::string purpose = de("How to change the order of the accounts");
+    EXPECT_NE(purpose, "How to change the order of the accounts");
+    int seen = 0;
+    for_each_widget(frame, [&](GtkWidget *widget) {
+        if (!GTK_IS_BUTTON(widget) || GTK_IS_TOGGLE_BUTTON(widget) || !gtk_widget_get_visible(widget)) return;
+        ++seen;
+        gchar *tooltip = gtk_widget_get_tooltip_text(widget);
+        EXPECT_EQ(std::string(tooltip ? tooltip : ""), purpose);
+        g_free(tooltip);
+        const char *name = atk_object_get_name(gtk_widget_get_accessible(widget));
+        EXPECT_EQ(std::string(name ? name : ""), purpose);
+    });
+    EXPECT_EQ(seen, 3) << "an info button beside each row set to Account";
+}
+
 TEST_F(GermanModule, PriorityMenuAndTooltipAreGerman) {
     purple_prefs_set_int(orvane::PREF_SORT2, orvane::CRITERION_PRIORITY);
     PurpleAccount *account = testenv::add_account("de@test");

@@ -287,12 +287,15 @@ TEST_F(ORVANE_HOSTILE_SUITE, UnloadGivesTheHostADefinedMethod) {
 // A panel left open after the module is unloaded: a choice there on a key of
 // another type makes the key again with its declared type, but the module is
 // gone and so is its subscription. Neither that choice nor any later change
-// of a criterion re-sorts the list.
+// of a criterion re-sorts the list. Built for the profiles that hold such a
+// key (the build reads their seed).
+#if ORVANE_HOSTILE_CRITERION_NOT_INT
 TEST_F(ORVANE_HOSTILE_SUITE, PanelLeftOpenAfterUnloadSortsNothing) {
     if (!gdk_display_get_default()) GTEST_SKIP() << "the panel needs a display";
     guint row = 0;
     while (row < std::size(CRITERION_PREFS) && purple_prefs_get_type(CRITERION_PREFS[row].criterion) == INT) ++row;
-    if (row == std::size(CRITERION_PREFS)) GTEST_SKIP() << "every criterion key of this profile is an integer";
+    ASSERT_LT(row, std::size(CRITERION_PREFS)) << "the seed of " ORVANE_HOSTILE_PROFILE " has a criterion key of "
+                                                  "another type, the profile loaded has none";
     GtkWidget *frame = nullptr;
     GtkWidget *window = testenv::show_panel(&frame);
     drain_events();
@@ -314,5 +317,6 @@ TEST_F(ORVANE_HOSTILE_SUITE, PanelLeftOpenAfterUnloadSortsNothing) {
     gtk_widget_destroy(window);
     drain_events();
 }
+#endif
 
 }  // namespace

@@ -78,10 +78,14 @@ private:
     }
 
     void build_world() {
-        // Listed in this order: X, Y, D, M. U is not in the account list.
+        // Listed in this order: X, W, Y, D, M. U is not in the account list.
         PurpleAccount *x = testenv::add_account("xavier", 'a');
         PurpleAccount *y = testenv::add_account("yvonne", 'b');
         PurpleAccount *d = testenv::add_account("dora", 'a');
+        // W is disabled and listed second: the user's account list holds
+        // disabled accounts too, and their buddies keep their place by it.
+        PurpleAccount *w = testenv::add_account("wanda", 'a', false);
+        purple_accounts_reorder(w, 1);
         // M's protocol module is missing. libpurple makes an account of an
         // unknown protocol without a presence and then raises a critical
         // when it destroys it; an account made for a protocol that is there
@@ -149,6 +153,7 @@ private:
         contact("hal", x, {"hal1"});
         contact("ivy", x, {"ivy1"});
         contact("noah", y, {"noah1"});
+        contact("wanda", w, {"wanda1"});
         contact("ulla1", unlisted_, {"uc1"});
         contact("ulla2", unlisted_, {"uc2"});
         // No buddy on M: libpurple's purple_buddy_new raises a critical for
@@ -355,6 +360,10 @@ const std::map<int, std::vector<Case>> CASES = {
         {"ulla1", "amy", +1},
         {"ulla1", "ulla2", 0},
         {"ulla1", "empty", 0},
+        {"amy", "wanda", -1},  // a disabled account keeps its place in the list
+        {"wanda", "eve", -1},
+        {"wanda", "ulla1", -1},
+        {"wanda", "empty", -1},
     }},
     // No criterion: every value the panel does not list.
     {CRITERION_NONE, {
