@@ -3,9 +3,9 @@
 # Copyright (C) 2026 The Orvane developers <orvane@example.org>
 # Usage: check_linguas.sh SOURCE_DIR
 # The languages the release ships are one list: every po/*.po is named in
-# po/LINGUAS and every line of po/LINGUAS has its catalogue, and each README
-# (README.md, README.user.md) states that number and lists exactly those
-# languages in its table. A language dropped from po/LINGUAS alone would
+# po/LINGUAS and every line of po/LINGUAS has its catalogue, and the users'
+# README (README.user.md, which README.md links to for the languages) states
+# that number and lists exactly those languages in its table. A language dropped from po/LINGUAS alone would
 # otherwise only shrink the catalogue tests, which still pass.
 set -u
 # Byte-wise ranges and sorting, English messages of dpkg, whatever the build's locale.
@@ -24,7 +24,7 @@ orphans=$(comm -13 <(echo "$files") <(echo "$linguas"))
 [ -z "$orphans" ] || fail "po/LINGUAS names languages without a catalogue: $orphans"
 count=$(wc -l <<<"$linguas")
 
-for readme in README.md README.user.md; do
+for readme in README.user.md; do
     file=$src/$readme
     [ -f "$file" ] || { fail "$readme is missing"; continue; }
     stated=$(tr '\n' ' ' <"$file" | sed -n 's/.*speaks \([0-9][0-9]*\) \(of them\|languages\).*/\1/p')
