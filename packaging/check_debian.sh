@@ -119,7 +119,9 @@ grep -qx 'NEWS' debian/docs || fail "debian/docs does not ship NEWS"
 # paragraph grants the metadata's licence besides the sources' one.
 metadata_licence=$(sed -n 's|.*<metadata_license>\(.*\)</metadata_license>.*|\1|p' packaging/org.example.orvane.metainfo.xml.in)
 po_licence=$(awk -v RS= '/(^|\n)Files:[^\n]*po\/\*/ { gsub(/\n[ \t]+/, " "); print }' debian/copyright | sed -n 's/^License:[[:space:]]*//p')
-case " ${po_licence// and / } " in *" $metadata_licence "*) ;;
+# A licence expression: the short names between "and", "or" and commas.
+po_names=" $(sed 's/,/ /g; s/ and / /g; s/ or / /g' <<<"$po_licence") "
+case "$po_names" in *" $metadata_licence "*) ;;
     *) fail "debian/copyright gives po/* ${po_licence:-no licence}, without the metadata's $metadata_licence" ;; esac
 
 # One homepage: the package's, the metadata's and the copyright's source.
