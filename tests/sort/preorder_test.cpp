@@ -301,7 +301,7 @@ TEST_F(PreorderTest, LoadingOnAListInAnotherOrderMovesEachGroupOnce) {
 // No window, no store: nothing to pre-order, and nothing reported.
 TEST_F(PreorderTest, WithoutAWindowNothingHappens) {
     standin::detach_window();
-    preorder_rows();
+    preorder_module_order();
     standin::attach_window();
     EXPECT_EQ(moves_.emissions, 0);
     EXPECT_EQ(testenv::errors_logged(), 0);
