@@ -41,8 +41,8 @@ bool alphabetical_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpoin
 }
 
 bool status_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer) noexcept {
-    if (!is_contact(a)) return is_contact(b);
-    if (!is_contact(b)) return false;
+    if (!is_contact(a)) return false;
+    if (!is_contact(b)) return true;
     int presences = purple_presence_compare(priority_presence(a), priority_presence(b));
     return presences != 0 ? presences < 0 : by_name_then_address(a, b);
 }

@@ -6,8 +6,8 @@
 // group and stopping at the first row the node goes before; these are the
 // rules of that walk, measured in Pidgin 2.14 (tests/e2e: host-orders).
 // Where a walk's result depends on where the rows stood (the chats under
-// By status and By recent log activity) the rule picks the place the walk
-// leaves alone. The host's re-placement decides every row whatever these
+// By status and By recent log activity keep their order among themselves)
+// the rule keeps it too. The host's re-placement decides every row whatever these
 // say: they only save it the row moves.
 #pragma once
 
@@ -20,15 +20,15 @@ namespace orvane {
 bool alphabetical_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer) noexcept;
 
 // By status: contacts by their priority buddy's presence as libpurple ranks
-// it, then by alias, then by address. Pidgin's walk passes chat rows by and
-// leaves a chat where it stands, so chats go first, where no contact's walk
-// moves past them.
+// it, then by alias, then by address. Pidgin leaves a chat where it stands
+// and puts every contact before the first chat its walk meets, so chats go
+// last, in the order they stood.
 bool status_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer) noexcept;
 
 // By recent log activity: contacts by the activity score of their buddies'
 // logs, greater first, then by alias, then by address. Pidgin leaves a chat
 // where it stands and puts every contact before the first chat its walk
-// meets, so chats go last.
+// meets, so chats go last, in the order they stood.
 bool log_activity_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer) noexcept;
 
 }  // namespace orvane

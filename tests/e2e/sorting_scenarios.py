@@ -578,3 +578,43 @@ def menu_switch_keeps_view(run):
         check.equal(f"{when}: the list as long", after.upper, before.upper)
         check.equal(f"{when}: scrolled as far", after.value, before.value)
     check.done()
+
+
+# --- the host's own orders, and leaving Orvane for them ---
+
+def host_orders_script(prefix):
+    """Each of the host's sorting methods chosen from Orvane's order, with
+    a refresh after it: the rows at each step, tagged PREFIX-METHOD."""
+    script = []
+    for method in ("alphabetical", "status", "log_size"):
+        script += [f"set_string {SORT_TYPE} {SORT_TYPE_ORVANE}", f"rows {prefix}-orvane-{method}",
+                   f"set_string {SORT_TYPE} {method}", f"rows {prefix}-{method}", "refresh",
+                   f"rows {prefix}-{method}-refreshed"]
+    return script
+
+
+SORT_TYPE_ORVANE = "orvane"
+
+
+@SUITE.scenario
+def host_orders(run):
+    """Pidgin's Alphabetically, By status and By recent log activity, each
+    chosen while the rows stand in Orvane's order (Name reversed, Status
+    first): the rows the real Pidgin gives, and the same through the
+    stand-in, which the in-process tests of leaving Orvane rely on."""
+    check = Checks()
+    for first, reverse in ((NAME, True), (STATUS, True)):
+        prefs = dict(run.prefs(), **{sort_key(1): first, reverse_key(1): reverse, sort_key(2): NAME,
+                                     sort_key(3): NOTHING})
+        script = host_orders_script("h")
+        real = run.pidgin(prefs, script)
+        standin = run.standin(prefs, script)
+        for line in real:
+            if line[0] == "rows":
+                print(first, *line)
+        for method in ("alphabetical", "status", "log_size"):
+            for tag in (f"h-{method}", f"h-{method}-refreshed"):
+                for group in ("Friends", "Work"):
+                    check.equal(f"{first}: {group} at {tag}: stand-in vs Pidgin", rows(standin, tag, group),
+                                rows(real, tag, group))
+    check.done()
