@@ -20,7 +20,7 @@ TEST_PACKAGES := libgtest-dev pidgin xvfb xauth xdotool imagemagick x11-apps val
 	fonts-nanum fonts-sil-padauk fonts-lohit-beng-bengali fonts-lohit-deva \
 	fonts-lohit-gujr fonts-lohit-guru fonts-lohit-knda fonts-lohit-orya
 DEB_PACKAGES := debhelper dpkg-dev lintian
-BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin
+BENCH_PACKAGES := libbenchmark-dev valgrind python3 xvfb xauth pidgin gnuplot-nox
 DEMO_PACKAGES := pidgin xvfb xauth xdotool imagemagick x11-apps python3
 
 # $(call missing,PACKAGES): those of PACKAGES that are not installed.
@@ -239,14 +239,26 @@ BENCH_ARGS ?=
 BENCH_RUN = scripts/bench_pidgin.py --build $(BENCH_BUILD) --sizes $(BENCH_SIZES) --rounds 3 --refreshes 2 \
 	--jobs $(BENCH_JOBS)
 
+# The daily cost (sign-on, a burst of status changes, leaving Orvane with
+# its callback first) at these sizes; docs/speed.md gives the figures.
+BENCH_DAILY_SIZES ?= 500,1000,2000
+BENCH_PLOTS = $(BENCH_BUILD)/plots
+
 bench:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
+	@echo 'The micro-benchmark: Google Benchmark warns "Library was built as DEBUG" because Debian'
+	@echo 'builds libbenchmark without NDEBUG (CMake build type None). It is about the library'"'"'s own'
+	@echo 'checks; the timed loop is compiled into the benchmark with its own flags, and the'
+	@echo 'callgrind counts after it do not involve the library: the figures stand.'
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
-	$(BENCH_RUN) $(BENCH_ARGS)
-	$(BENCH_RUN) --resort $(BENCH_ARGS)
+	$(BENCH_RUN) --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	$(BENCH_RUN) --resort --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	scripts/bench_pidgin.py --build $(BENCH_BUILD) --daily --sizes $(BENCH_DAILY_SIZES) --rounds 2 \
+		--jobs $(BENCH_JOBS) --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	@echo "Plots (gnuplot): $(BENCH_PLOTS)/*.png"
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a
