@@ -334,11 +334,14 @@ def standin_matches_host(run):
         script += set_criteria(criterion, criterion % 2 == 0) + [f"rows c{criterion}"]
     script += set_criteria(ONLINE, False, PRIORITY, True, LAST_NAME) + ["rows three"]
     script += ["status birch@b zoe offline", "status amber@a carl available", "rows changed"]
+    # Pidgin's own sorting methods too (the stand-in's are checked here).
+    script += host_orders_script("h")
     prefs = run.prefs()
     real = run.pidgin(prefs, script)
     standin = run.standin(prefs, script)
     check = Checks()
-    for tag in [f"c{c}" for c, _, _ in CRITERIA] + ["three", "changed"]:
+    host_tags = [f"h-{m}{after}" for m in ("alphabetical", "status", "log_size") for after in ("", "-refreshed")]
+    for tag in [f"c{c}" for c, _, _ in CRITERIA] + ["three", "changed"] + host_tags:
         check.equal(f"groups at {tag}", groups(standin, tag), groups(real, tag))
         for group in groups(real, tag):
             check.equal(f"{group} at {tag}: stand-in vs Pidgin", rows(standin, tag, group),
