@@ -39,8 +39,8 @@
 // orders differ ("unload-differ"); then with Name, loaded again
 // ("reload") and unloaded while the orders agree ("unload-agree");
 // Pidgin's own switch from Alphabetically to By status ("host-switch");
-// and, with Status, Name, loaded again and unloaded back to By status
-// ("unload-status") and to By recent log activity ("unload-log_size").
+// and, with Name reversed, loaded again and unloaded back to Alphabetically,
+// By status and By recent log activity ("unload-reversed-<id>").
 //
 // With ORVANE_BENCH_MODE=daily it times the cost a large list lives with
 // (Orvane loaded at start-up, the list coming up under "none"): for
@@ -307,16 +307,20 @@ void switch_phases(PurplePlugin *plugin) {
     timed_with_floor(ORVANE, "reload", 0, [plugin] { purple_plugin_load(plugin); });
     timed_with_floor(HOST, "unload-agree", 0, [plugin] { purple_plugin_unload(plugin); });
     timed_with_floor(HOST, "host-switch", 0, [] { choose_sort_type(HOST_STATUS); });
-    // Unload while the orders differ, back to each of the other sorting
-    // methods of the host (the remembered one written as load would).
-    const Method backs[] = {{"status", HOST_STATUS, {}}, {"log_size", HOST_LOG_SIZE, {}}};
+    // Unload while every row must move, Name reversed, back to each of the
+    // sorting methods of the host (the remembered one written as load
+    // would).
+    const Method backs[] = {{"alphabetical", HOST_ALPHABETICAL, {}},
+                            {"status", HOST_STATUS, {}},
+                            {"log_size", HOST_LOG_SIZE, {}}};
     for (const Method &back : backs) {
-        set_criteria(STATUS_NAME);
+        set_criteria(NAME);
+        set_row(0, CRITERION_NAME, TRUE);
         purple_plugin_load(plugin);
         purple_prefs_set_string(PREF_OLD_SORT_METHOD, back.sort_type);
         drain_events();
         refresh();
-        std::string phase = std::string("unload-") + back.sort_type;
+        std::string phase = std::string("unload-reversed-") + back.sort_type;
         timed_with_floor(back, phase.c_str(), 0, [plugin] { purple_plugin_unload(plugin); });
     }
 }

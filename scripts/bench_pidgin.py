@@ -262,8 +262,9 @@ SWITCH_PHASES = [("menu-switch", "Sort Buddies → Orvane (Status, Name) from Al
                                 "callback first (Orvane enabled later)"),
                  ("reverse-inactive", "Reverse ticked under Alphabetically"),
                  ("unload-differ", "unload, Status, Name → Alphabetically"),
-                 ("unload-status", "unload, Status, Name → By status"),
-                 ("unload-log_size", "unload, Status, Name → By recent log activity"),
+                 ("unload-reversed-alphabetical", "unload, Name reversed → Alphabetically"),
+                 ("unload-reversed-status", "unload, Name reversed → By status"),
+                 ("unload-reversed-log_size", "unload, Name reversed → By recent log activity"),
                  ("unload-agree", "unload, Name → Alphabetically"),
                  ("reload", "loading Orvane (Name) on an Alphabetical list"),
                  ("host-switch", "Pidgin's own Alphabetically → By status")]
@@ -467,7 +468,7 @@ def plot_refresh(results, sizes, folder):
 def plot_resort(results, sizes, folder):
     phases = [("sorted", "refresh (Orvane, Name)"), ("reverse", "Reverse ticked"),
               ("menu-switch", "Sort Buddies → Orvane"), ("unload-differ", "unload → Alphabetically"),
-              ("unload-status", "unload → By status"), ("host-switch", "Pidgin: Alphabetically → By status")]
+              ("unload-reversed-alphabetical", "unload, Name reversed → Alphabetically"), ("host-switch", "Pidgin: Alphabetically → By status")]
     series = [(label, [statistics.median(by_phase(results[(size, 1)][0])[phase]) for size in sizes])
               for phase, label in phases]
     write_plots(folder, "resort", series, "re-sorts and switches of method", sizes)

@@ -2,8 +2,6 @@
 // Copyright (C) 2026 The Orvane developers <orvane@example.org>
 #include "plugin/sort_method.h"
 
-#include <cstring>
-
 #include "i18n.h"
 #include "keys.h"
 #include "sort/host_order.h"
@@ -55,11 +53,12 @@ PidginBlistSortMethod *registered_method(const char *id) {
     return nullptr;
 }
 
-// The first placement since the host switched to the module's method (or
-// the host's preference naming it) puts the rows into the module's order at
-// once; the host's re-placement of the rest then moves none.
+// The first placement since the host switched to the module's method (the
+// host calls only its active method), or the host's preference naming it,
+// puts the rows into the module's order at once; the host's re-placement of
+// the rest then moves none.
 void enter_module_method() {
-    if (rows_in_module_order || !module_method_active()) return;
+    if (rows_in_module_order) return;
     rows_in_module_order = true;
     preorder_module_order();
 }

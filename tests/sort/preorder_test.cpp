@@ -478,6 +478,30 @@ TEST_F(LeavingTest, ASwitchAwayFromTheHostsMenuIsPreorderedWhereTheModuleHearsFi
     }
 }
 
+// A hand-edited or another module's spelling of a host method's id
+// ("Status"): the host looks ids up letter for letter, keeps the module's
+// method and re-places the rows by it. The module judges ids case-blind and
+// pre-orders for By status; its next placement puts the rows back into its
+// own order at once: a reorder each way, no row moved within the host's
+// re-placement, and the list in the module's order.
+TEST_F(LeavingTest, AnIdTheHostLooksUpInVainCostsAReorderNeverTheOrder) {
+    load_over("none");
+    standin::connect_sort_type_again();
+    run_refresh_action();
+    moves_ = {};
+    standin::reset_counters();
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, "Status");
+    EXPECT_EQ(standin::active_method(), SORT_METHOD_ID);
+    EXPECT_TRUE(spine::every_group_in_order());
+    // The re-placement's first placement reorders each group back: the only
+    // moves made within it.
+    EXPECT_LE(standin::moves_in_refreshes(), static_cast<int>(groups().size()));
+    EXPECT_LE(moves_.changes, 2 * static_cast<int>(groups().size()));
+    moves_ = {};
+    pidgin_blist_refresh(purple_get_blist());
+    EXPECT_EQ(moves_.changes, 0);
+}
+
 // No window, no store: nothing to pre-order, and nothing reported.
 TEST_F(PreorderTest, WithoutAWindowNothingHappens) {
     standin::detach_window();
