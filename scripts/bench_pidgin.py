@@ -432,11 +432,14 @@ def write_plots(folder, name, series, title, sizes):
         f.write("# contacts " + " ".join(f'"{label}"' for label, _ in series) + "\n")
         for i, size in enumerate(sizes):
             f.write(f"{size} " + " ".join(f"{values[i] / 1000:.4f}" for _, values in series) + "\n")
-    plots = ", ".join(f"'{data}' using 1:{i + 2} with linespoints lw 2 title '{label}'"
+    def quoted(text):  # a gnuplot string in single quotes
+        return "'" + text.replace("'", "''") + "'"
+
+    plots = ", ".join(f"{quoted(data)} using 1:{i + 2} with linespoints lw 2 title {quoted(label)}"
                       for i, (label, _) in enumerate(series))
     script = f"""set terminal pngcairo size 640,400 font 'DejaVu Sans,9'
-set output '{os.path.join(folder, name + ".png")}'
-set title '{title}'
+set output {quoted(os.path.join(folder, name + ".png"))}
+set title {quoted(title)}
 set logscale xy
 set xrange [{sizes[0] * 0.8}:{sizes[-1] * 1.25}]
 set xlabel 'contacts in one group'
@@ -467,7 +470,9 @@ def plot_refresh(results, sizes, folder):
 
 def plot_resort(results, sizes, folder):
     phases = [("sorted", "refresh (Orvane, Name)"), ("reverse", "Reverse ticked"),
-              ("menu-switch", "Sort Buddies → Orvane"), ("unload-differ", "unload → Alphabetically"),
+              ("menu-switch", "Sort Buddies → Orvane"),
+              ("menu-leave", "Sort Buddies → Alphabetically, enabled later"),
+              ("unload-differ", "unload → Alphabetically"),
               ("unload-reversed-alphabetical", "unload, Name reversed → Alphabetically"), ("host-switch", "Pidgin: Alphabetically → By status")]
     series = [(label, [statistics.median(by_phase(results[(size, 1)][0])[phase]) for size in sizes])
               for phase, label in phases]
