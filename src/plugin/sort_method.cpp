@@ -22,8 +22,8 @@ constexpr char NO_SORTING_ID[] = "none";
 bool rows_in_module_order = false;
 
 // The orders of the host's own methods that the module can put the rows
-// into before the host re-places them; "none" (Manually) leaves every row
-// where it stands and needs none.
+// into before the host re-places them; "none" (Manually) builds the rows
+// afresh in the buddy list's own order and needs none.
 struct HostOrder {
     const char *id;
     GoesBefore goes_before;
@@ -71,6 +71,9 @@ void leave_for(const char *id) {
     if (GoesBefore goes_before = host_order_of(id)) preorder_rows(goes_before, nullptr);
 }
 
+// The method the host calls: the module's placement, after the
+// bookkeeping of the host's switches, which the placement itself knows
+// nothing of.
 void place_cb(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_row, GtkTreeIter *current_row,
               GtkTreeIter *out_row) noexcept {
     if (is_contact_or_chat(node)) enter_module_method();
