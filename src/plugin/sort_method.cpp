@@ -21,6 +21,14 @@ constexpr char NO_SORTING_ID[] = "none";
 // (only the active one is called) and the host's preference change.
 bool rows_in_module_order = false;
 
+// Whether the module's callback on the host's preference runs before the
+// host's own. Pidgin connects its callback when it builds its window, and
+// libpurple calls callbacks in the order they were connected: a module
+// loaded before the window exists (at start-up) hears of a switch first; a
+// module enabled later hears of it once Pidgin has re-placed every row.
+// Pidgin says when it has built its window ("gtkblist-created").
+bool module_hears_first = false;
+
 // The orders of the host's own methods that the module can put the rows
 // into before the host re-places them; "none" (Manually) builds the rows
 // afresh in the buddy list's own order and needs none.
@@ -80,21 +88,26 @@ void place_cb(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter parent_r
     place_node_sorted(node, list, parent_row, current_row, out_row);
 }
 
-// Pidgin connects its own callback on the key when it builds its window:
-// for a module enabled later it runs before this one, and the module's
+// For a module enabled later Pidgin's callback runs first: the module's
 // first placement in it has pre-ordered the rows for a switch to the
 // module's method, while a switch away has already cost the host's
-// re-placement; for a module loaded at start-up it runs after this one, and
-// the rows are pre-ordered here for either. A switch the host makes while
-// it has no window places nothing, and is noted here alone.
+// re-placement, and putting the rows into the module's rule of the host's
+// order afterwards could only move rows the host has placed. For a module
+// loaded at start-up this callback runs first, and the rows are pre-ordered
+// here for either. A switch the host makes while it has no window places
+// nothing, and is noted here alone.
 void sort_type_changed_cb(const char *, PurplePrefType, gconstpointer value, gpointer) noexcept {
     PidginBlistSortMethod *method = registered_method(static_cast<const char *>(value));
     if (!method) return;
     if (is_module_id(method->id))
         enter_module_method();
-    else
+    else if (module_hears_first)
         leave_for(method->id);
+    else
+        rows_in_module_order = false;
 }
+
+void blist_created_cb(PurpleBuddyList *) noexcept { module_hears_first = true; }
 
 }  // namespace
 
@@ -123,7 +136,10 @@ void activate_sort_method() {
 }
 
 void follow_sort_type(PurplePlugin *plugin) noexcept {
+    module_hears_first = false;
     purple_prefs_connect_callback(plugin, HOST_PREF_SORT_TYPE, sort_type_changed_cb, nullptr);
+    purple_signal_connect(pidgin_blist_get_handle(), "gtkblist-created", plugin, PURPLE_CALLBACK(blist_created_cb),
+                          nullptr);
 }
 
 void deactivate_sort_method() {

@@ -369,6 +369,8 @@ void install() {
 }
 
 void register_signals() {
+    purple_signal_register(&blist_handle_storage, "gtkblist-created", purple_marshal_VOID__POINTER, nullptr, 1,
+                           purple_value_new(PURPLE_TYPE_SUBTYPE, PURPLE_SUBTYPE_BLIST));
     purple_signal_register(&blist_handle_storage, "drawing-tooltip",
                            purple_marshal_VOID__POINTER_POINTER_UINT, nullptr, 3,
                            purple_value_new(PURPLE_TYPE_SUBTYPE, PURPLE_SUBTYPE_BLIST_NODE),
@@ -398,6 +400,7 @@ void reset_counters() { refreshes = updates_of_methods = method_switches = moves
 void connect_sort_type_again() {
     purple_prefs_disconnect_by_handle(&blist_handle_storage);
     purple_prefs_connect_callback(&blist_handle_storage, "/pidgin/blist/sort_type", sort_type_changed_cb, nullptr);
+    purple_signal_emit(&blist_handle_storage, "gtkblist-created", purple_get_blist());
 }
 
 std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group) {
