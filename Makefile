@@ -27,7 +27,7 @@ DEMO_PACKAGES := pidgin xdotool imagemagick python3
 TEST_PACKAGES := valgrind clang devscripts lintian git xz-utils \
 	fonts-droid-fallback fonts-nanum fonts-sil-padauk fonts-lohit-beng-bengali fonts-lohit-deva \
 	fonts-lohit-gujr fonts-lohit-guru fonts-lohit-knda fonts-lohit-orya
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev gnuplot-nox
 # Build profiles for dpkg-checkbuilddeps and apt-get build-dep.
 NOCHECK := -P nocheck
 
@@ -273,14 +273,26 @@ BENCH_ARGS ?=
 BENCH_RUN = scripts/bench_pidgin.py --build $(BENCH_BUILD) --sizes $(BENCH_SIZES) --rounds 3 --refreshes 2 \
 	--jobs $(BENCH_JOBS)
 
+# The daily cost (sign-on, a burst of status changes, leaving Orvane with
+# its callback first) at these sizes; docs/speed.md gives the figures.
+BENCH_DAILY_SIZES ?= 500,1000,2000
+BENCH_PLOTS = $(BENCH_BUILD)/plots
+
 bench:
 	$(call require,,$(DEMO_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target orvane orvanetest-a orvane-bench-driver orvane_microbench
+	@echo 'The micro-benchmark: Google Benchmark warns "Library was built as DEBUG" because Debian'
+	@echo 'builds libbenchmark without NDEBUG (CMake build type None). It is about the library'"'"'s own'
+	@echo 'checks; the timed loop is compiled into the benchmark with its own flags, and the'
+	@echo 'callgrind counts after it do not involve the library: the figures stand.'
 	$(BENCH_BUILD)/bench/orvane_microbench
 	scripts/bench_callgrind.sh $(BENCH_BUILD)
-	$(BENCH_RUN) $(BENCH_ARGS)
-	$(BENCH_RUN) --resort $(BENCH_ARGS)
+	$(BENCH_RUN) --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	$(BENCH_RUN) --resort --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	scripts/bench_pidgin.py --build $(BENCH_BUILD) --daily --sizes $(BENCH_DAILY_SIZES) --rounds 2 \
+		--jobs $(BENCH_JOBS) --plots $(BENCH_PLOTS) $(BENCH_ARGS)
+	@echo "Plots (gnuplot): $(BENCH_PLOTS)/*.png"
 
 # The real Pidgin with the module on a throwaway demo profile: with a
 # display its window opens; without one it runs under Xvfb, saves a

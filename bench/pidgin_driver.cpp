@@ -37,8 +37,21 @@
 // Reverse ticked under Alphabetically ("reverse-inactive"), the menu
 // switched back to Orvane ("menu-switch"), the module unloaded while the
 // orders differ ("unload-differ"); then with Name, loaded again
-// ("reload") and unloaded while the orders agree ("unload-agree"); and
-// Pidgin's own switch from Alphabetically to By status ("host-switch").
+// ("reload") and unloaded while the orders agree ("unload-agree");
+// Pidgin's own switch from Alphabetically to By status ("host-switch");
+// and, with Name reversed, loaded again and unloaded back to Alphabetically,
+// By status and By recent log activity ("unload-reversed-<id>").
+//
+// With ORVANE_BENCH_MODE=daily it times the cost a large list lives with
+// (Orvane loaded at start-up, the list coming up under "none"): for
+// Orvane (Status, Name), By status and Alphabetically in turn, the
+// account's sign-on of every buddy with Show Offline Buddies off
+// ("signon-hidden") and on ("signon"), and a burst of a quarter of the
+// buddies changing between available and away ("burst"), each beside a
+// refresh of the list it sorted. Then, once, with the module's callback
+// on "/pidgin/blist/sort_type" before Pidgin's: Sort Buddies switched from
+// Orvane to each of Pidgin's sorting methods ("leave-first") and back
+// ("back-first"), and the unload to Alphabetically ("unload-first").
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -294,6 +307,22 @@ void switch_phases(PurplePlugin *plugin) {
     timed_with_floor(ORVANE, "reload", 0, [plugin] { purple_plugin_load(plugin); });
     timed_with_floor(HOST, "unload-agree", 0, [plugin] { purple_plugin_unload(plugin); });
     timed_with_floor(HOST, "host-switch", 0, [] { choose_sort_type(HOST_STATUS); });
+    // Unload while every row must move, Name reversed, back to each of the
+    // sorting methods of the host (the remembered one written as load
+    // would).
+    const Method backs[] = {{"alphabetical", HOST_ALPHABETICAL, {}},
+                            {"status", HOST_STATUS, {}},
+                            {"log_size", HOST_LOG_SIZE, {}}};
+    for (const Method &back : backs) {
+        set_criteria(NAME);
+        set_row(0, CRITERION_NAME, TRUE);
+        purple_plugin_load(plugin);
+        purple_prefs_set_string(PREF_OLD_SORT_METHOD, back.sort_type);
+        drain_events();
+        refresh();
+        std::string phase = std::string("unload-reversed-") + back.sort_type;
+        timed_with_floor(back, phase.c_str(), 0, [plugin] { purple_plugin_unload(plugin); });
+    }
 }
 
 void run_resort() {
@@ -324,9 +353,102 @@ void run_refresh() {
     finish();
 }
 
+// --- the daily cost ---
+
+constexpr Method DAILY_METHODS[] = {
+    {"orvane(Status,Name)", SORT_METHOD_ID, STATUS_NAME},
+    {"status", HOST_STATUS, {}},
+    {"alphabetical", HOST_ALPHABETICAL, {}},
+};
+constexpr char SHOW_OFFLINE[] = "/pidgin/blist/show_offline_buddies";
+
+PurpleAccount *bench_account() {
+    GList *accounts = purple_accounts_get_all();
+    return accounts ? static_cast<PurpleAccount *>(accounts->data) : nullptr;
+}
+
+// The first quarter of the account's buddies (as many as a quarter of all
+// of them) among those that are online, each to the other of available and
+// away: what a burst of presence changes asks of the list.
+void status_burst(PurpleAccount *account) {
+    GSList *buddies = purple_find_buddies(account, nullptr);
+    const guint wanted = g_slist_length(buddies) / 4;
+    guint changed = 0;
+    for (GSList *entry = buddies; entry && changed < wanted; entry = entry->next) {
+        auto *buddy = static_cast<PurpleBuddy *>(entry->data);
+        PurplePresence *presence = purple_buddy_get_presence(buddy);
+        if (!purple_presence_is_online(presence)) continue;
+        const char *to = purple_presence_is_available(presence) ? "away" : "available";
+        purple_prpl_got_user_status(account, purple_buddy_get_name(buddy), to, nullptr);
+        ++changed;
+    }
+    g_slist_free(buddies);
+}
+
+// The account off, then the method chosen while no row is shown (a switch
+// that costs nothing), then the account's sign-on timed: every buddy
+// placed, then placed again as the protocol reports its status.
+void signon(const Method &method, const char *phase, int round, bool show_offline) {
+    PurpleAccount *account = bench_account();
+    purple_account_disconnect(account);
+    drain_events();
+    purple_prefs_set_bool(SHOW_OFFLINE, show_offline);
+    if (is_orvane(method)) set_criteria(method.criteria);
+    choose_sort_type(method.sort_type);
+    drain_events();
+    timed(method, phase, round, [account] { purple_account_connect(account); });
+    timed(method, (std::string(phase) + "-floor").c_str(), round, refresh);
+}
+
+void daily_rounds(int rounds) {
+    constexpr int count = static_cast<int>(std::size(DAILY_METHODS));
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < count; ++i) {
+            const Method &method = DAILY_METHODS[(i + round) % count];
+            signon(method, "signon-hidden", round, false);
+            signon(method, "signon", round, true);
+            PurpleAccount *account = bench_account();
+            timed_with_floor(method, "burst", round, [account] { status_burst(account); });
+        }
+}
+
+// With the module loaded at start-up its callback on the host's preference
+// runs before Pidgin's: a switch away from the Sort Buddies menu is
+// pre-ordered for the method chosen. Each switch away, and the way back,
+// beside the refresh of the list it sorted; then unload, to Alphabetically.
+void switches_first(PurplePlugin *plugin) {
+    const Method hosts[] = {{"alphabetical", HOST_ALPHABETICAL, {}},
+                            {"status", HOST_STATUS, {}},
+                            {"log_size", HOST_LOG_SIZE, {}}};
+    set_criteria(STATUS_NAME);
+    choose_sort_type(SORT_METHOD_ID);
+    drain_events();
+    refresh();
+    for (const Method &host : hosts) {
+        timed_with_floor(host, "leave-first", 0, [&host] { choose_sort_type(host.sort_type); });
+        timed_with_floor(ORVANE, "back-first", 0, [] { choose_sort_type(SORT_METHOD_ID); });
+    }
+    purple_prefs_set_string(PREF_OLD_SORT_METHOD, HOST_ALPHABETICAL);
+    timed_with_floor(HOST, "unload-first", 0, [plugin] { purple_plugin_unload(plugin); });
+}
+
+void run_daily() {
+    int rounds = env_int("ORVANE_BENCH_ROUNDS", 1);
+    std::fprintf(out, "rows %d\n", shown_rows());
+    count_moves();
+    daily_rounds(rounds);
+    purple_prefs_set_bool(SHOW_OFFLINE, TRUE);
+    drain_events();
+    switches_first(purple_plugins_find_with_id(PLUGIN_ID));
+    finish();
+}
+
 gboolean run_cb(gpointer) {
-    if (g_strcmp0(g_getenv("ORVANE_BENCH_MODE"), "resort") == 0)
+    const char *mode = g_getenv("ORVANE_BENCH_MODE");
+    if (g_strcmp0(mode, "resort") == 0)
         run_resort();
+    else if (g_strcmp0(mode, "daily") == 0)
+        run_daily();
     else
         run_refresh();
     return FALSE;

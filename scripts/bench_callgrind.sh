@@ -18,11 +18,27 @@ trap 'rm -rf "$work"' EXIT
 
 sweeps=$("$bin" --list-sweeps)
 
+total=$(echo $sweeps | wc -w)
+echo "callgrind: $total sweeps, $(nproc) at a time" >&2
 for s in $sweeps; do echo "$s"; done | xargs -P "$(nproc)" -I{} sh -c '
   out="$1/$(echo "{}" | tr : _)"
   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --callgrind-out-file="$out.cg" "$2" --sweep={} >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
-' _ "$work" "$bin"
+  echo "callgrind: {} done" >&2
+' _ "$work" "$bin" &
+runner=$!
+# A line at least every 20 s while the sweeps run, so that the step is not
+# taken for a hung one (each sweep runs many times slower under valgrind).
+started=$(date +%s)
+while kill -0 "$runner" 2>/dev/null; do
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 2
+    kill -0 "$runner" 2>/dev/null || break 2
+  done
+  done_count=$(grep -l "Collected" "$work"/*.log 2>/dev/null | wc -l)
+  echo "callgrind: $done_count of $total sweeps done, $(( $(date +%s) - started )) s" >&2
+done
+wait "$runner"
 
 echo "| sweep | calls | rows visited per call | Ir per call | Ir per row visited |"
 echo "|---|---|---|---|---|"

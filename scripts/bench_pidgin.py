@@ -25,8 +25,21 @@ Alphabetically's and when it agrees, and Pidgin's own switch from
 Alphabetically to By status. The list then has two accounts, and comes up
 sorted Alphabetically without Orvane.
 
+With --daily it times the cost a large list lives with, under Orvane
+(Status, Name) beside Pidgin's By status and Alphabetically: the account's
+sign-on of every buddy, with Show Offline Buddies off and on, and a burst of
+a quarter of the buddies changing status, with the growth between sizes;
+then, with Orvane loaded at start-up (its callback on the host's preference
+runs first), the switches away from it by the Sort Buddies menu and the
+unload, each as a ratio to a refresh.
+
+A list prints a line at least every 30 s while it runs. With --plots DIR
+each run also draws its figures (time against contacts, Orvane beside
+Pidgin's methods, log axes) with gnuplot into DIR.
+
     scripts/bench_pidgin.py --build build-bench [--sizes 250,1000] [--rounds 3] [--jobs 2]
     scripts/bench_pidgin.py --build build-bench --resort [--sizes 250,1000,2000]
+    scripts/bench_pidgin.py --build build-bench --daily [--sizes 500,1000,2000] [--plots DIR]
 """
 
 import argparse
@@ -34,6 +47,7 @@ import concurrent.futures
 import math
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -171,10 +185,11 @@ def run_pidgin(size, groups, args):
         env = dict(ORVANE_BENCH_OUT=out, ORVANE_BENCH_ROUNDS=str(args.rounds),
                    ORVANE_BENCH_REFRESHES=str(args.refreshes),
                    ORVANE_BENCH_TIME_SWITCH="1" if size <= args.switch_max else "0",
-                   ORVANE_BENCH_MODE="resort" if args.resort else "refresh",
+                   ORVANE_BENCH_MODE=mode_of(args),
                    ORVANE_BENCH_MODULE=BuildPaths.from_build(args.build).module)
         with Pidgin(profile, work, args=("-m",), env=env) as pidgin:
-            code = pidgin.wait(args.timeout)
+            code = wait_with_progress(pidgin, out, f"{size} contacts in {groups} group(s)", started,
+                                      args.timeout)
         lines = open(out).read().split("\n") if os.path.exists(out) else []
         if "done" not in lines:
             sys.exit(f"pidgin ended without samples for {size}/{groups} (exit {code}):\n"
@@ -198,6 +213,32 @@ def run_pidgin(size, groups, args):
     return samples, moves
 
 
+def mode_of(args):
+    return "resort" if args.resort else ("daily" if args.daily else "refresh")
+
+
+# A list says how far it is at least this often, so that a long one is not
+# taken for a hung one.
+PROGRESS_SECONDS = 20
+
+
+def wait_with_progress(pidgin, samples_path, name, started, timeout):
+    """Pidgin's exit status; a line on stderr every PROGRESS_SECONDS with the
+    samples written so far and the last one."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return pidgin.pidgin.wait(PROGRESS_SECONDS)
+        except subprocess.TimeoutExpired:
+            pass
+        if time.monotonic() > deadline:
+            return pidgin.wait(0)
+        lines = open(samples_path).read().split("\n") if os.path.exists(samples_path) else []
+        taken = [line.split() for line in lines if line.startswith("sample ")]
+        last = f", last {taken[-1][1]} {taken[-1][2]} ({float(taken[-1][4]):.0f} ms)" if taken else ""
+        log(f"  ... {name}: {duration(time.monotonic() - started)}, {len(taken)} samples{last}")
+
+
 def duration(seconds):
     return f"{int(seconds) // 60} min {int(seconds) % 60:02d} s"
 
@@ -217,9 +258,13 @@ RESORT_PHASES = [("reverse", "Reverse ticked on First"), ("status", "First Name 
                  ("enable", "enabling Orvane on an Alphabetical list")]
 # The switches of method, once each, with the refresh each is measured against.
 SWITCH_PHASES = [("menu-switch", "Sort Buddies → Orvane (Status, Name) from Alphabetically"),
-                 ("menu-leave", "Sort Buddies → Alphabetically from Orvane (Status, Name)"),
+                 ("menu-leave", "Sort Buddies → Alphabetically from Orvane (Status, Name), the host's "
+                                "callback first (Orvane enabled later)"),
                  ("reverse-inactive", "Reverse ticked under Alphabetically"),
                  ("unload-differ", "unload, Status, Name → Alphabetically"),
+                 ("unload-reversed-alphabetical", "unload, Name reversed → Alphabetically"),
+                 ("unload-reversed-status", "unload, Name reversed → By status"),
+                 ("unload-reversed-log_size", "unload, Name reversed → By recent log activity"),
                  ("unload-agree", "unload, Name → Alphabetically"),
                  ("reload", "loading Orvane (Name) on an Alphabetical list"),
                  ("host-switch", "Pidgin's own Alphabetically → By status")]
@@ -324,6 +369,116 @@ def print_tables(results, sizes, layouts):
                 print(f"| {m} | " + " | ".join(cells) + " |")
 
 
+# The daily run's phases, with their headings.
+DAILY_PHASES = [("signon-hidden", "sign-on of every buddy, Show Offline Buddies off"),
+                ("signon", "sign-on of every buddy, Show Offline Buddies on"),
+                ("burst", "a quarter of the buddies change status")]
+DAILY_METHODS = [("orvane(Status,Name)", "Orvane (Status, Name)"), ("status", "By status"),
+                 ("alphabetical", "Alphabetically")]
+FIRST_SWITCHES = [("leave-first", "alphabetical", "Sort Buddies → Alphabetically"),
+                  ("leave-first", "status", "Sort Buddies → By status"),
+                  ("leave-first", "log_size", "Sort Buddies → By recent log activity"),
+                  ("unload-first", "host", "unload → Alphabetically")]
+
+
+def median_of(table, method, phase):
+    values = table.get((method, phase))
+    return statistics.median(values) if values else float("nan")
+
+
+def print_daily_tables(results, sizes, layouts):
+    for layout in layouts:
+        title = layout_title(layout)
+        for phase, heading in DAILY_PHASES:
+            print(f"\n## {heading}, {title}: median ms, and Orvane's ratio to By status")
+            print("| contacts | " + " | ".join(h for _, h in DAILY_METHODS) + " | Orvane / By status |")
+            print("|" + "---|" * (len(DAILY_METHODS) + 2))
+            for size in sizes:
+                samples = results[(size, layout)][0]
+                med = [median_of(samples, m, phase) for m, _ in DAILY_METHODS]
+                cells = [f"{t:,.0f}" for t in med] + [f"{med[0] / med[1]:.2f}"]
+                print(f"| {size:,} | " + " | ".join(cells) + " |")
+            if len(sizes) > 1:
+                spans = list(zip(sizes, sizes[1:]))
+                print(f"\nGrowth exponent ({heading}, {title}): " + "; ".join(
+                    f"{label} " + ", ".join(
+                        f"{a}→{b} {exponent(median_of(results[(a, layout)][0], m, phase), median_of(results[(b, layout)][0], m, phase), a, b):.2f}"
+                        for a, b in spans) for m, label in DAILY_METHODS))
+        print(f"\n## Leaving Orvane (Status, Name) with its callback on the host's preference first "
+              f"(loaded at start-up), {title}: ms of one sample, its ratio to the refresh timed right "
+              "after it under the method switched to, and the row moves that changed an order")
+        print("| contacts | " + " | ".join(h for _, _, h in FIRST_SWITCHES) + " |")
+        print("|" + "---|" * (len(FIRST_SWITCHES) + 1))
+        for size in sizes:
+            samples, moves = results[(size, layout)]
+            cells = []
+            for phase, method, _ in FIRST_SWITCHES:
+                t = samples[(method, phase)][0]
+                floor = samples[(method, phase + "-floor")][0]
+                cells.append(f"{t:,.0f} ({t / floor:.2f}×, {max(moves[(method, phase)])})")
+            print(f"| {size:,} | " + " | ".join(cells) + " |")
+
+
+def write_plots(folder, name, series, title, sizes):
+    """One PNG, time against contacts on log axes: `series` is
+    [(label, [ms per size])]. Skipped, with a note, without gnuplot."""
+    gnuplot = shutil.which("gnuplot")
+    if not gnuplot:
+        log(f"no plot {name}: gnuplot is not installed (Debian package gnuplot-nox)")
+        return
+    os.makedirs(folder, exist_ok=True)
+    data = os.path.join(folder, name + ".dat")
+    with open(data, "w") as f:
+        f.write("# contacts " + " ".join(f'"{label}"' for label, _ in series) + "\n")
+        for i, size in enumerate(sizes):
+            f.write(f"{size} " + " ".join(f"{values[i] / 1000:.4f}" for _, values in series) + "\n")
+    def quoted(text):  # a gnuplot string in single quotes
+        return "'" + text.replace("'", "''") + "'"
+
+    plots = ", ".join(f"{quoted(data)} using 1:{i + 2} with linespoints lw 2 title {quoted(label)}"
+                      for i, (label, _) in enumerate(series))
+    script = f"""set terminal pngcairo size 640,400 font 'DejaVu Sans,9'
+set output {quoted(os.path.join(folder, name + ".png"))}
+set title {quoted(title)}
+set logscale xy
+set xrange [{sizes[0] * 0.8}:{sizes[-1] * 1.25}]
+set xlabel 'contacts in one group'
+set ylabel 'seconds'
+set xtics ({", ".join(f"'{s:,}' {s}" for s in sizes)})
+set key top left
+set grid
+plot {plots}
+"""
+    subprocess.run([gnuplot], input=script.encode(), check=True)
+    log(f"plot {os.path.join(folder, name + '.png')}")
+
+
+def plot_daily(results, sizes, folder):
+    for phase, heading in DAILY_PHASES:
+        series = [(label, [median_of(results[(size, 1)][0], m, phase) for size in sizes])
+                  for m, label in DAILY_METHODS]
+        write_plots(folder, f"daily-{phase}", series, heading, sizes)
+
+
+def plot_refresh(results, sizes, folder):
+    methods = [("alphabetical", "Alphabetically"), ("orvane(Name)", "Orvane (Name)"),
+               ("status", "By status"), ("orvane(Status,Name)", "Orvane (Status, Name)")]
+    series = [(label, [statistics.median(results[(size, 1)][0][(m, "sorted")]) for size in sizes])
+              for m, label in methods]
+    write_plots(folder, "refresh", series, "refresh of a sorted list", sizes)
+
+
+def plot_resort(results, sizes, folder):
+    phases = [("sorted", "refresh (Orvane, Name)"), ("reverse", "Reverse ticked"),
+              ("menu-switch", "Sort Buddies → Orvane"),
+              ("menu-leave", "Sort Buddies → Alphabetically, enabled later"),
+              ("unload-differ", "unload → Alphabetically"),
+              ("unload-reversed-alphabetical", "unload, Name reversed → Alphabetically"), ("host-switch", "Pidgin: Alphabetically → By status")]
+    series = [(label, [statistics.median(by_phase(results[(size, 1)][0])[phase]) for size in sizes])
+              for phase, label in phases]
+    write_plots(folder, "resort", series, "re-sorts and switches of method", sizes)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build-bench")
@@ -340,6 +495,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the seeded profiles")
     parser.add_argument("--resort", action="store_true",
                         help="time the re-sorts a user causes instead of the methods' refreshes")
+    parser.add_argument("--daily", action="store_true",
+                        help="time an account's sign-on and a burst of status changes under Orvane "
+                             "beside Pidgin's methods, and leaving Orvane with its callback first")
+    parser.add_argument("--plots", help="folder for the figures drawn with gnuplot")
     parser.add_argument("--jobs", type=int, default=1,
                         help="lists run side by side; each Pidgin compares its methods itself, "
                              "so the ratios hold, but the sizes share the machine")
@@ -364,7 +523,11 @@ def main():
             futures[(size, layout)] = pool.submit(run_pidgin, size, layout, args)
         for key, future in futures.items():
             results[key] = future.result()
-    (print_resort_tables if args.resort else print_tables)(results, sizes, layouts)
+    printer = {"resort": print_resort_tables, "daily": print_daily_tables}.get(mode_of(args), print_tables)
+    printer(results, sizes, layouts)
+    if args.plots and 1 in layouts and len(sizes) > 1:
+        plotter = {"resort": plot_resort, "daily": plot_daily}.get(mode_of(args), plot_refresh)
+        plotter(results, sizes, args.plots)
     log(f"all lists: {duration(time.monotonic() - started)}")
 
 

@@ -8,7 +8,6 @@
 #include "plugin/preferences.h"
 #include "plugin/sort_method.h"
 #include "keys.h"
-#include "sort/preorder.h"
 #include "ui/priority_menu.h"
 #include "ui/settings_panel.h"
 

@@ -3,7 +3,7 @@
 #include "plugin/preferences.h"
 
 #include "keys.h"
-#include "sort/preorder.h"
+#include "plugin/sort_method.h"
 
 namespace orvane {
 namespace {

@@ -183,14 +183,12 @@ int by_last_name(PurpleBlistNode *node, PurpleBlistNode *other) {
 }
 
 int by_status(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node) return 0;
     int verdict = 0;
     if (chats_last(node, other, verdict)) return verdict;
     return purple_presence_compare(presence_of(node), presence_of(other));
 }
 
 int by_online(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node || !other) return 0;
     int verdict = 0;
     if (chats_last(node, other, verdict)) return verdict;
     bool a = buddy_online(representative_buddy(node));
@@ -204,17 +202,14 @@ const char *protocol_of(PurpleBlistNode *node) {
 }
 
 int by_protocol(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node) return 0;
     return purple_utf8_strcasecmp(protocol_of(node), protocol_of(other));
 }
 
 int by_priority(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node) return 0;
     return descending(priority_of(node), priority_of(other));
 }
 
 int by_online_time(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node) return 0;
     int verdict = 0;
     if (chats_last(node, other, verdict)) return verdict;
     return descending(time_of(node), time_of(other));
@@ -226,7 +221,6 @@ int by_log_size(PurpleBlistNode *node, PurpleBlistNode *other) {
 
 // The account that comes first in the user's account list goes first.
 int by_account(PurpleBlistNode *node, PurpleBlistNode *other) {
-    if (!node || !other) return 0;
     PurpleAccount *mine = account_of(node), *theirs = account_of(other);
     for (GList *entry = purple_accounts_get_all(); entry; entry = entry->next) {
         if (entry->data == mine) return entry->data == theirs ? 0 : -1;
@@ -235,7 +229,33 @@ int by_account(PurpleBlistNode *node, PurpleBlistNode *other) {
     return 0;
 }
 
+// A node that is missing, on the side of the node placed or of the row's,
+// gives no verdict under some criteria; under the others it runs on with
+// what a missing node has (no name, presence, account or logs, time 0,
+// priority Normal), and so ranks like a contact without buddies. The host
+// reads a row's node from its store without a test, so the row's side can
+// miss it too. These are the rules of the module's earlier releases; one
+// table, so that a new criterion takes its rule here and nowhere else.
+struct MissingNodeRule {
+    bool placed;  // a missing node being placed gives no verdict
+    bool row;     // a missing row's node gives no verdict
+};
+
+constexpr MissingNodeRule missing_node_rule(int criterion) {
+    switch (criterion) {
+    case CRITERION_ONLINE:
+    case CRITERION_ACCOUNT: return {true, true};
+    case CRITERION_STATUS:
+    case CRITERION_PROTOCOL:
+    case CRITERION_PRIORITY:
+    case CRITERION_ONLINE_TIME: return {true, false};
+    default: return {false, false};
+    }
+}
+
 int verdict_of(int criterion, PurpleBlistNode *node, PurpleBlistNode *other) {
+    const MissingNodeRule missing = missing_node_rule(criterion);
+    if ((missing.placed && !node) || (missing.row && !other)) return 0;
     switch (criterion) {
     case CRITERION_NAME: return by_name(node, other);
     case CRITERION_STATUS: return by_status(node, other);
@@ -251,6 +271,8 @@ int verdict_of(int criterion, PurpleBlistNode *node, PurpleBlistNode *other) {
 }
 
 }  // namespace
+
+const char *display_name_of(PurpleBlistNode *node) noexcept { return display_name(node); }
 
 int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node,
                   PurpleBlistNode *other) noexcept {

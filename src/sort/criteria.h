@@ -43,4 +43,10 @@ enum PriorityLevel : int {
 int compare_nodes(int criterion, gboolean reverse, PurpleBlistNode *node,
                   PurpleBlistNode *other) noexcept;
 
+// The name a contact or chat is sorted by under Name, as the host names it
+// in its list: a contact's alias (its own, else its priority buddy's), a
+// chat's alias or name; null for a contact without buddies or alias, a chat
+// whose protocol module is not loaded, and any other kind of node.
+const char *display_name_of(PurpleBlistNode *node) noexcept;
+
 }  // namespace orvane

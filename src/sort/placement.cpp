@@ -5,7 +5,6 @@
 #include "keys.h"
 #include "raii.h"
 #include "sort/criteria.h"
-#include "sort/preorder.h"
 #include "sort/sort_order.h"
 
 namespace orvane {
@@ -29,7 +28,14 @@ GtkTreeStore *store_or_report(const char *caller) {
 // The rule of one row: the node goes before the row's node or not. The six
 // preferences are read here, for every row visited, so that a change takes
 // effect within a refresh; all three verdicts are computed, then the first
-// that is not zero decides, and the lower address breaks a tie.
+// that is not zero decides, and the lower address breaks a tie. This rule
+// is kept to its letter on purpose, beside goes_before (sort_order.h),
+// which reads the preferences once and stops at the deciding verdict: a
+// placement is one step of the host's walk, which the host may make while
+// a preference is being changed, and the user's order must then take
+// effect at once; the pre-order sorts whole groups in one go, where one
+// reading of the order is the right one. Both answer alike for an order
+// that holds still (tests/sort/walk_reads_test.cpp pins this walk).
 bool goes_before_row(PurpleBlistNode *node, PurpleBlistNode *row_node) {
     int verdicts[std::size(CRITERION_PREFS)];
     for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
@@ -44,7 +50,7 @@ bool goes_before_row(PurpleBlistNode *node, PurpleBlistNode *row_node) {
 
 }  // namespace
 
-PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept {
+PurpleBlistNode *get_node_from_iter(GtkTreeModel *model, GtkTreeIter *row) noexcept {
     raii::Value value;
     gtk_tree_model_get_value(model, row, NODE_COLUMN, value.get());
     return static_cast<PurpleBlistNode *>(g_value_get_pointer(value.get()));
@@ -54,16 +60,10 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
                        GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept {
     GtkTreeStore *store = store_or_report("place_node_sorted");
     if (!store) return;
-    PurpleBlistNodeType kind = purple_blist_node_get_type(node);
-    if (kind != PURPLE_BLIST_CONTACT_NODE && kind != PURPLE_BLIST_CHAT_NODE) {
+    if (!is_contact_or_chat(node)) {
         place_node_unsorted(node, list, parent_row, current_row, out_row);
         return;
     }
-
-    // The first placement since the host switched to this method puts the
-    // rows into its order at once; the host's re-placement of the rest then
-    // moves none.
-    note_method_entered();
 
     GtkTreeModel *model = GTK_TREE_MODEL(store);
     GtkTreeIter row;
@@ -73,7 +73,7 @@ void place_node_sorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIter
     }
 
     do {
-        if (!goes_before_row(node, node_of_row(model, &row))) continue;
+        if (!goes_before_row(node, get_node_from_iter(model, &row))) continue;
         if (current_row) {
             gtk_tree_store_move_before(store, current_row, &row);
             *out_row = *current_row;

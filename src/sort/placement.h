@@ -20,9 +20,10 @@ void place_node_unsorted(PurpleBlistNode *node, PurpleBuddyList *list, GtkTreeIt
                          GtkTreeIter *current_row, GtkTreeIter *out_row) noexcept;
 
 // The node a row of the host's store holds; the column keeps a plain pointer.
-PurpleBlistNode *node_of_row(GtkTreeModel *model, GtkTreeIter *row) noexcept;
+PurpleBlistNode *get_node_from_iter(GtkTreeModel *model, GtkTreeIter *row) noexcept;
 
-// Fills `iter` with the node's row; FALSE when it has none.
+// Fills `iter` with the node's row; FALSE when it has none. The inverse
+// of get_node_from_iter.
 gboolean get_iter_from_node(PurpleBlistNode *node, GtkTreeIter *iter) noexcept;
 
 }  // namespace orvane

@@ -8,6 +8,12 @@
 
 namespace orvane {
 
+bool is_contact_or_chat(PurpleBlistNode *node) noexcept {
+    if (!node) return false;
+    PurpleBlistNodeType kind = purple_blist_node_get_type(node);
+    return kind == PURPLE_BLIST_CONTACT_NODE || kind == PURPLE_BLIST_CHAT_NODE;
+}
+
 SortOrder read_sort_order() noexcept {
     SortOrder order{};
     for (std::size_t i = 0; i < std::size(CRITERION_PREFS); ++i) {
@@ -27,6 +33,10 @@ bool goes_before(const SortOrder &order, PurpleBlistNode *node, PurpleBlistNode 
         if (verdict != 0) return verdict < 0;
     }
     return lower_address(node, other);
+}
+
+bool module_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer order) noexcept {
+    return goes_before(*static_cast<const SortOrder *>(order), a, b);
 }
 
 }  // namespace orvane

@@ -11,6 +11,15 @@
 
 namespace orvane {
 
+// The nodes a sort method orders: contacts and chats. The host places
+// every other kind (groups, and the buddies under an expanded contact) the
+// unsorted way, and a missing node is of no kind.
+bool is_contact_or_chat(PurpleBlistNode *node) noexcept;
+
+// Whether node `a` goes before node `b` in some order, given that order's
+// data: the one relation every sort of rows is written in.
+using GoesBefore = bool (*)(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer data);
+
 // The criteria and reverse flags as the preferences hold them when read.
 struct SortOrder {
     int criteria[std::size(CRITERION_PREFS)];
@@ -28,5 +37,8 @@ bool lower_address(PurpleBlistNode *node, PurpleBlistNode *other) noexcept;
 // the deciding verdict; the pre-order sorts with it, and it answers as the
 // placement's own rule of one row does.
 bool goes_before(const SortOrder &order, PurpleBlistNode *node, PurpleBlistNode *other) noexcept;
+
+// goes_before as a GoesBefore, its data a SortOrder.
+bool module_goes_before(PurpleBlistNode *a, PurpleBlistNode *b, gconstpointer order) noexcept;
 
 }  // namespace orvane

@@ -4,7 +4,7 @@
 
 #include "i18n.h"
 #include "keys.h"
-#include "sort/preorder.h"
+#include "plugin/sort_method.h"
 #include "ui/labels.h"
 #include "ui/texts.h"
 

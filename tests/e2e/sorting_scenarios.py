@@ -337,11 +337,14 @@ def standin_matches_host(run):
         script += set_criteria(criterion, criterion % 2 == 0) + [f"rows c{criterion}"]
     script += set_criteria(ONLINE, False, PRIORITY, True, LAST_NAME) + ["rows three"]
     script += ["status birch@b zoe offline", "status amber@a carl available", "rows changed"]
+    # Pidgin's own sorting methods too (the stand-in's are checked here).
+    script += host_orders_script("h")
     prefs = run.prefs()
     real = run.pidgin(prefs, script)
     standin = run.standin(prefs, script)
     check = Checks()
-    for tag in [f"c{c}" for c in ORDERS] + ["three", "changed"]:
+    host_tags = [f"h-{m}{after}" for m in ("alphabetical", "status", "log_size") for after in ("", "-refreshed")]
+    for tag in [f"c{c}" for c in ORDERS] + ["three", "changed"] + host_tags:
         check.equal(f"groups at {tag}", groups(standin, tag), groups(real, tag))
         for group in groups(real, tag):
             check.equal(f"{group} at {tag}: stand-in vs Pidgin", rows(standin, tag, group),
@@ -589,4 +592,88 @@ def menu_switch_keeps_view(run):
         check.equal(f"{when}: the same row selected", after.selected, before.selected)
         check.equal(f"{when}: the list as long", after.upper, before.upper)
         check.equal(f"{when}: scrolled as far", after.value, before.value)
+    check.done()
+
+
+# --- the host's own orders, and leaving Orvane for them ---
+
+def host_orders_script(prefix):
+    """Each of the host's sorting methods chosen from Orvane's order, with
+    a refresh after it: the rows at each step, tagged PREFIX-METHOD."""
+    script = []
+    for method in ("alphabetical", "status", "log_size"):
+        script += [f"set_string {SORT_TYPE} {SORT_TYPE_ORVANE}", f"rows {prefix}-orvane-{method}",
+                   f"set_string {SORT_TYPE} {method}", f"rows {prefix}-{method}", "refresh",
+                   f"rows {prefix}-{method}-refreshed"]
+    return script
+
+
+SORT_TYPE_ORVANE = "orvane"
+
+
+@SUITE.scenario
+def host_orders(run):
+    """Pidgin's Alphabetically, By status and By recent log activity, each
+    chosen while the rows stand in Orvane's order (Name reversed, Status
+    first): the rows the real Pidgin gives, and the same through the
+    stand-in, which the in-process tests of leaving Orvane rely on."""
+    check = Checks()
+    for first, reverse in ((NAME, True), (STATUS, True)):
+        prefs = dict(run.prefs(), **{sort_key(1): first, reverse_key(1): reverse, sort_key(2): NAME,
+                                     sort_key(3): NOTHING})
+        script = host_orders_script("h")
+        real = run.pidgin(prefs, script)
+        standin = run.standin(prefs, script)
+        for method in ("alphabetical", "status", "log_size"):
+            for tag in (f"h-{method}", f"h-{method}-refreshed"):
+                for group in ("Friends", "Work"):
+                    check.equal(f"{first}: {group} at {tag}: stand-in vs Pidgin", rows(standin, tag, group),
+                                rows(real, tag, group))
+    check.done()
+
+
+@SUITE.scenario
+def leave_for_host_methods(run):
+    """Leaving Orvane (Name reversed) for each of Pidgin's sorting methods,
+    by Buddies -> Sort Buddies and by unloading it: the rows end where the
+    host's method puts them (a refresh then moves nothing). Unloading puts
+    each group into that order first, one move per group, whichever
+    callback on the host's preference runs first; the menu does so where
+    the module's runs first (loaded at start-up). Enabled later, the
+    module hears of the menu's switch after Pidgin has re-placed the rows
+    one by one."""
+    prefs = dict(run.prefs(), **{sort_key(1): NAME, reverse_key(1): True, sort_key(2): NOTHING,
+                                 sort_key(3): NOTHING})
+    check = Checks()
+    for method in ("alphabetical", "status", "log_size"):
+        for when, enable in (("loaded at start-up", []), ("enabled later", ["unload", "load"])):
+            name = f"{method}, {when}"
+            report = run.pidgin(dict(prefs, **{SORT_TYPE: method}), enable + [
+                "moves start", "rows orvane",
+                f"set_string {SORT_TYPE} {method}", "moves switched", "rows switched",
+                "refresh", "moves switched-refresh", "rows switched-refresh",
+                f"set_string {SORT_TYPE} {SORT_TYPE_ORVANE}", "moves back", "rows back",
+                "unload", f"pref {SORT_TYPE}", "moves unloaded", "rows unloaded",
+                "refresh", "moves unloaded-refresh", "rows unloaded-refresh",
+            ])
+            check.equal(f"{name}: the method given back", pref(report, SORT_TYPE), method)
+            for group in ("Friends", "Work"):
+                check.true(f"{name}: {group} in Orvane's order differs from the host's",
+                           rows(report, "orvane", group) != rows(report, "switched", group)
+                           or group == "Work")
+                for tag in ("switched", "unloaded"):
+                    check.equal(f"{name}: {group} after {tag} as the host's method keeps it",
+                                rows(report, f"{tag}-refresh", group), rows(report, tag, group))
+                check.equal(f"{name}: {group} the same by the menu and by unload",
+                            rows(report, "unloaded", group), rows(report, "switched", group))
+            for tag in ("switched-refresh", "unloaded-refresh"):
+                check.equal(f"{name}: moves at {tag}", moves(report, tag), 0)
+            check.true(f"{name}: unload, one move per group at most ({moves(report, 'unloaded')})",
+                       moves(report, "unloaded") <= 2)
+            if enable:
+                check.true(f"{name}: the host's own re-placement moves rows one by one "
+                           f"({moves(report, 'switched')})", moves(report, "switched") > 2)
+            else:
+                check.true(f"{name}: the menu's switch, one move per group at most "
+                           f"({moves(report, 'switched')})", moves(report, "switched") <= 2)
     check.done()

@@ -121,9 +121,23 @@ protected:
         for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
         return changed;
     }
-    // The host's own order of the rows under another method: shuffled.
+    // Rows in no order the module gives them.
     void shuffle_all(std::mt19937 &random) {
         for (PurpleGroup *group : groups()) shuffle_rows(group, random);
+        moves_ = {};
+        standin::reset_counters();
+    }
+    // Rows shuffled, then as the host's active method leaves them: its walk
+    // of a shuffled group sorts it only over a few refreshes ("none" keeps
+    // the shuffle).
+    void shuffle_under_host(std::mt19937 &random) {
+        shuffle_all(random);
+        for (int refresh = 0; refresh < 20; ++refresh) {
+            standin::reset_counters();
+            pidgin_blist_refresh(purple_get_blist());
+            if (standin::moves_in_refreshes() == 0) break;
+        }
+        ASSERT_EQ(standin::moves_in_refreshes(), 0) << "the host's method settles";
         moves_ = {};
         standin::reset_counters();
     }
@@ -190,9 +204,8 @@ TEST_F(PreorderTest, SetPriorityMovesOnlyItsGroup) {
 
 // Under another of the host's methods a re-sort the module asks for is the
 // one refresh alone, which re-places the rows by that method: the module's
-// order must not reach them (under "none" the rows would stay moved). The
-// stand-in's methods keep every row where it is, and each trigger finds the
-// rows in an order of the host's own.
+// order must not reach them (under "none" the rows would stay moved). Each
+// trigger finds the rows where the host's method left them.
 TEST_F(PreorderTest, UnderAnotherMethodEachReSortIsOneRefreshThatMovesNoRow) {
     PurpleBlistNode *holder = PURPLE_BLIST_NODE(testenv::first_buddy(priority_contact_));
     struct Trigger {
@@ -221,7 +234,7 @@ TEST_F(PreorderTest, UnderAnotherMethodEachReSortIsOneRefreshThatMovesNoRow) {
         ASSERT_EQ(standin::active_method(), method);
         for (const Trigger &trigger : triggers) {
             SCOPED_TRACE(std::string(method) + ": " + trigger.what);
-            shuffle_all(random);
+            shuffle_under_host(random);
             std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
             trigger.run(holder);
             EXPECT_EQ(standin::refresh_count(), 1);
@@ -265,7 +278,7 @@ TEST_F(PreorderTest, SwitchesWhileTheWindowIsClosedAreFollowed) {
     standin::detach_window();
     purple_prefs_set_string(HOST_PREF_SORT_TYPE, "status");
     standin::attach_window();
-    shuffle_all(random);
+    shuffle_under_host(random);
     std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
     purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE);
     EXPECT_EQ(moves_.changes, 0) << "no pre-order under the host's own method";
@@ -298,10 +311,201 @@ TEST_F(PreorderTest, LoadingOnAListInAnotherOrderMovesEachGroupOnce) {
     EXPECT_GE(moves_.changes, 2);
 }
 
+// The Last criterion and its Reverse decide wherever First and Second tie:
+// the pre-order must follow them too, or the refresh after it finds the
+// rows out of place and moves them one by one. Every contact of the world
+// is online (First ties) and Second is empty.
+TEST_F(PreorderTest, LastAndItsReverseDecideThePreorderToo) {
+    choose(PREF_SORT1, CRITERION_ONLINE);
+    choose(PREF_SORT2, CRITERION_NONE);
+    choose(PREF_SORT3, CRITERION_NAME);
+    run_refresh_action();
+    struct Step {
+        const char *what;
+        void (*change)();
+    };
+    const Step steps[] = {
+        {"Last's Reverse ticked", [] { purple_prefs_set_bool(PREF_SORT3_REVERSE, TRUE); }},
+        {"Last from Name to Account, reversed", [] { choose(PREF_SORT3, CRITERION_ACCOUNT); }},
+        {"Last's Reverse cleared", [] { purple_prefs_set_bool(PREF_SORT3_REVERSE, FALSE); }},
+        {"Last from Account to Last Name", [] { choose(PREF_SORT3, CRITERION_LAST_NAME); }},
+        {"Last from Last Name to Status", [] { choose(PREF_SORT3, CRITERION_STATUS); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        std::vector<std::vector<PurpleBlistNode *>> before = all_rows();
+        moves_ = {};
+        standin::reset_counters();
+        step.change();
+        EXPECT_EQ(standin::refresh_count(), 1);
+        EXPECT_TRUE(spine::every_group_in_order());
+        int changed = groups_changed(before);
+        EXPECT_GE(changed, 1) << "the step changes the order";
+        EXPECT_EQ(moves_.changes, changed) << "one reorder for each group out of order";
+        EXPECT_EQ(standin::moves_in_refreshes(), 0) << "row moves within the refresh";
+    }
+}
+
+// --- leaving the module's method for one of the host's ---
+
+// Puts a group's rows into the order of `nodes` (the same nodes), with one
+// reorder of the test's own.
+void put_rows(PurpleGroup *group, const std::vector<PurpleBlistNode *> &nodes) {
+    std::vector<PurpleBlistNode *> now = standin::rows_of(group);
+    ASSERT_EQ(now.size(), nodes.size());
+    std::vector<gint> order;
+    for (PurpleBlistNode *node : nodes)
+        order.push_back(static_cast<gint>(std::find(now.begin(), now.end(), node) - now.begin()));
+    GtkTreeIter parent = standin::group_row(group);
+    if (order.size() > 1) gtk_tree_store_reorder(standin::tree_store(), &parent, order.data());
+}
+
+class LeavingTest : public PreorderTest {
+protected:
+    // The order the host's active method gives rows that stand in
+    // `from`: its re-placement, again until it moves nothing.
+    std::vector<std::vector<PurpleBlistNode *>> host_order_from(
+        const std::vector<std::vector<PurpleBlistNode *>> &from) {
+        std::vector<std::vector<PurpleBlistNode *>> current = all_rows();
+        for (std::size_t i = 0; i < from.size(); ++i) put_rows(groups()[i], from[i]);
+        for (int refresh = 0; refresh < 20; ++refresh) {
+            standin::reset_counters();
+            pidgin_blist_refresh(purple_get_blist());
+            if (standin::moves_in_refreshes() == 0) break;
+        }
+        std::vector<std::vector<PurpleBlistNode *>> settled = all_rows();
+        for (std::size_t i = 0; i < current.size(); ++i) put_rows(groups()[i], current[i]);
+        return settled;
+    }
+
+    // The module loaded while `method` is the host's, then its own order
+    // made to differ from that method's: Status reversed, then Name
+    // reversed, so that chats come first and names run backwards.
+    void load_over(const char *method) {
+        testenv::unload_module();
+        purple_prefs_set_string(HOST_PREF_SORT_TYPE, method);
+        testenv::load_module();
+        ASSERT_EQ(standin::active_method(), SORT_METHOD_ID);
+        choose(PREF_SORT1, CRITERION_STATUS);
+        purple_prefs_set_bool(PREF_SORT1_REVERSE, TRUE);
+        choose(PREF_SORT2, CRITERION_NAME);
+        purple_prefs_set_bool(PREF_SORT2_REVERSE, TRUE);
+        moves_ = {};
+        standin::reset_counters();
+    }
+
+    // After the host's re-placement by `method`: the rows where that method
+    // puts rows that stood in `module_order`, exactly, whatever the
+    // pre-order did; and a refresh that finds them there.
+    void expect_host_order(const char *method,
+                           const std::vector<std::vector<PurpleBlistNode *>> &module_order) {
+        EXPECT_EQ(standin::active_method(), method);
+        std::vector<std::vector<PurpleBlistNode *>> after = all_rows();
+        EXPECT_EQ(after, host_order_from(module_order)) << "the host's own order";
+        standin::reset_counters();
+        pidgin_blist_refresh(purple_get_blist());
+        EXPECT_EQ(standin::moves_in_refreshes(), 0) << "a refresh under the host's method moves nothing";
+        EXPECT_EQ(all_rows(), after);
+    }
+};
+
+const char *const SORTING_HOST_METHODS[] = {"alphabetical", "status", "log_size"};
+
+// Unload hands the remembered method back: each group is put into that
+// method's order first, one reorder each, and the host's re-placement then
+// moves no row. "none" builds the rows afresh in the buddy list's own
+// order: nothing to put in place for it.
+TEST_F(LeavingTest, UnloadPutsTheRowsIntoTheRememberedMethodsOrderFirst) {
+    for (const char *method : SORTING_HOST_METHODS) {
+        SCOPED_TRACE(method);
+        load_over(method);
+        std::vector<std::vector<PurpleBlistNode *>> module_order = all_rows();
+        testenv::unload_module();
+        EXPECT_EQ(standin::method_switch_count(), 1);
+        EXPECT_EQ(standin::moves_in_refreshes(), 0) << "row moves in the host's re-placement";
+        EXPECT_EQ(moves_.changes, groups_changed(module_order)) << "one reorder for each group out of order";
+        EXPECT_GE(moves_.changes, 2);
+        expect_host_order(method, module_order);
+        testenv::load_module();
+    }
+    load_over("none");
+    testenv::unload_module();
+    EXPECT_EQ(standin::active_method(), "none");
+    EXPECT_EQ(moves_.changes, 0) << "no pre-order for \"none\"";
+    EXPECT_EQ(standin::moves_in_refreshes(), 0);
+    testenv::load_module();
+}
+
+// Buddies -> Sort Buddies -> one of the host's methods. Where the module's
+// callback on the host's preference runs first (a module loaded at
+// start-up), each group is put into that method's order before the host
+// re-places the rows, which then moves none; where the host's runs first
+// (a module enabled later), the host has moved the rows one by one before
+// the module hears of it. The rows end where the host's method puts them,
+// either way.
+TEST_F(LeavingTest, ASwitchAwayFromTheHostsMenuIsPreorderedWhereTheModuleHearsFirst) {
+    for (bool module_first : {false, true}) {
+        SCOPED_TRACE(module_first ? "the module's callback first" : "the host's callback first");
+        for (const char *method : SORTING_HOST_METHODS) {
+            SCOPED_TRACE(method);
+            load_over("none");
+            if (module_first) standin::connect_sort_type_again();
+            run_refresh_action();
+            std::vector<std::vector<PurpleBlistNode *>> module_order = all_rows();
+            moves_ = {};
+            standin::reset_counters();
+            purple_prefs_set_string(HOST_PREF_SORT_TYPE, method);
+            EXPECT_EQ(standin::method_switch_count(), 1);
+            if (module_first) {
+                EXPECT_EQ(standin::moves_in_refreshes(), 0) << "row moves in the host's re-placement";
+                EXPECT_EQ(moves_.changes, groups_changed(module_order));
+            } else {
+                EXPECT_GT(standin::moves_in_refreshes(), 2) << "the host's re-placement moves the rows";
+            }
+            expect_host_order(method, module_order);
+            // Back to the module's method, and unload under the host's:
+            // the rows stay as the host's method has them.
+            purple_prefs_set_string(HOST_PREF_SORT_TYPE, SORT_METHOD_ID);
+            EXPECT_TRUE(spine::every_group_in_order());
+            purple_prefs_set_string(HOST_PREF_SORT_TYPE, method);
+            std::vector<std::vector<PurpleBlistNode *>> host_rows = all_rows();
+            moves_ = {};
+            testenv::unload_module();
+            EXPECT_EQ(moves_.changes, 0) << "unload under the host's method";
+            EXPECT_EQ(all_rows(), host_rows);
+            testenv::load_module();
+        }
+    }
+}
+
+// A hand-edited or another module's spelling of a host method's id
+// ("Status"): the host looks ids up letter for letter, keeps the module's
+// method and re-places the rows by it. The module judges ids case-blind and
+// pre-orders for By status; its next placement puts the rows back into its
+// own order at once: a reorder each way, no row moved within the host's
+// re-placement, and the list in the module's order.
+TEST_F(LeavingTest, AnIdTheHostLooksUpInVainCostsAReorderNeverTheOrder) {
+    load_over("none");
+    standin::connect_sort_type_again();
+    run_refresh_action();
+    moves_ = {};
+    standin::reset_counters();
+    purple_prefs_set_string(HOST_PREF_SORT_TYPE, "Status");
+    EXPECT_EQ(standin::active_method(), SORT_METHOD_ID);
+    EXPECT_TRUE(spine::every_group_in_order());
+    // The re-placement's first placement reorders each group back: the only
+    // moves made within it.
+    EXPECT_LE(standin::moves_in_refreshes(), static_cast<int>(groups().size()));
+    EXPECT_LE(moves_.changes, 2 * static_cast<int>(groups().size()));
+    moves_ = {};
+    pidgin_blist_refresh(purple_get_blist());
+    EXPECT_EQ(moves_.changes, 0);
+}
+
 // No window, no store: nothing to pre-order, and nothing reported.
 TEST_F(PreorderTest, WithoutAWindowNothingHappens) {
     standin::detach_window();
-    preorder_rows();
+    preorder_module_order();
     standin::attach_window();
     EXPECT_EQ(moves_.emissions, 0);
     EXPECT_EQ(testenv::errors_logged(), 0);

@@ -9,6 +9,13 @@
 // of those two verdicts reads two priorities, so the log shows whether the
 // verdicts are computed, and whether the preferences are read, for every
 // row that the walk visits.
+//
+// This test guards the walk's letter on purpose: every row visited, the six
+// reads in their order, all three verdicts before the first non-zero one
+// decides. A faster walk (one read per placement, a short-circuit) would
+// sort the same rows and pass every other test; it stays out because a
+// preference changed inside a refresh must take effect at the next row.
+// The pre-order, which reads once, is measured beside it (docs/speed.md).
 #include <dlfcn.h>
 
 #include <string>

@@ -78,6 +78,107 @@ void sort_none(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent, Gtk
     gtk_tree_store_insert_after(store(), out, &parent, nullptr);
 }
 
+// Pidgin's own sorting methods, as the real host's rows show them
+// (tests/e2e: host-orders): each walks the group and puts the node before
+// the first row it goes before, or last. Written apart from the module's
+// rules of them on purpose: these are the host the module is tested on.
+bool is_contact(PurpleBlistNode *node) { return node && PURPLE_BLIST_NODE_IS_CONTACT(node); }
+
+const char *host_name(PurpleBlistNode *node) {
+    if (is_contact(node)) return purple_contact_get_alias(PURPLE_CONTACT(node));
+    if (node && PURPLE_BLIST_NODE_IS_CHAT(node)) return purple_chat_get_name(PURPLE_CHAT(node));
+    return nullptr;
+}
+
+// Name, then address: the last two steps of each host method.
+bool before_by_name(PurpleBlistNode *node, PurpleBlistNode *row) {
+    int cmp = purple_utf8_strcasecmp(host_name(node), host_name(row));
+    return cmp < 0 || (cmp == 0 && node < row);
+}
+
+int activity_score(PurpleBlistNode *contact) {
+    int score = 0;
+    for (PurpleBlistNode *child = contact->child; child; child = child->next)
+        score += purple_log_get_activity_score(PURPLE_LOG_IM, PURPLE_BUDDY(child)->name,
+                                               PURPLE_BUDDY(child)->account);
+    return score;
+}
+
+PurplePresence *presence(PurpleBlistNode *contact) {
+    PurpleBuddy *buddy = purple_contact_get_priority_buddy(PURPLE_CONTACT(contact));
+    return buddy ? purple_buddy_get_presence(buddy) : nullptr;
+}
+
+void host_walk(PurpleBlistNode *node, GtkTreeIter parent, GtkTreeIter *cur, GtkTreeIter *out,
+               bool (*goes_before)(PurpleBlistNode *node, PurpleBlistNode *row)) {
+    GtkTreeModel *model = GTK_TREE_MODEL(store());
+    GtkTreeIter row;
+    if (!gtk_tree_model_iter_children(model, &row, &parent)) {
+        gtk_tree_store_insert(store(), out, &parent, 0);
+        return;
+    }
+    do {
+        gpointer row_node = nullptr;
+        gtk_tree_model_get(model, &row, NODE_COLUMN, &row_node, -1);
+        if (!goes_before(node, static_cast<PurpleBlistNode *>(row_node))) continue;
+        if (cur) {
+            gtk_tree_store_move_before(store(), cur, &row);
+            *out = *cur;
+        } else {
+            gtk_tree_store_insert_before(store(), out, &parent, &row);
+        }
+        return;
+    } while (gtk_tree_model_iter_next(model, &row));
+    if (cur) {
+        gtk_tree_store_move_before(store(), cur, nullptr);
+        *out = *cur;
+    } else {
+        gtk_tree_store_append(store(), out, &parent);
+    }
+}
+
+// Only contacts and chats reach a method here (see place()).
+void sort_alphabetical(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent, GtkTreeIter *cur,
+                       GtkTreeIter *out) {
+    host_walk(node, parent, cur, out,
+              [](PurpleBlistNode *n, PurpleBlistNode *row) { return host_name(row) && before_by_name(n, row); });
+}
+
+// By status and By recent log activity leave a chat where it stands, and
+// put a contact before the first chat they meet.
+bool chat_stays(PurpleBlistNode *node, GtkTreeIter parent, GtkTreeIter *cur, GtkTreeIter *out) {
+    if (is_contact(node)) return false;
+    if (cur)
+        *out = *cur;
+    else
+        gtk_tree_store_append(store(), out, &parent);
+    return true;
+}
+
+void sort_status(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent, GtkTreeIter *cur,
+                 GtkTreeIter *out) {
+    if (chat_stays(node, parent, cur, out)) return;
+    host_walk(node, parent, cur, out, [](PurpleBlistNode *n, PurpleBlistNode *row) {
+        if (!is_contact(row)) return true;
+        int cmp = purple_presence_compare(presence(n), presence(row));
+        return cmp < 0 || (cmp == 0 && before_by_name(n, row));
+    });
+}
+
+void sort_log_activity(PurpleBlistNode *node, PurpleBuddyList *, GtkTreeIter parent, GtkTreeIter *cur,
+                       GtkTreeIter *out) {
+    if (cur && gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store()), &parent) == 1) {
+        *out = *cur;
+        return;
+    }
+    if (chat_stays(node, parent, cur, out)) return;
+    host_walk(node, parent, cur, out, [](PurpleBlistNode *n, PurpleBlistNode *row) {
+        if (!is_contact(row)) return true;
+        int mine = activity_score(n), theirs = activity_score(row);
+        return mine > theirs || (mine == theirs && before_by_name(n, row));
+    });
+}
+
 bool account_connected(PurpleAccount *account) {
     return account && purple_account_is_connected(account);
 }
@@ -262,12 +363,14 @@ void install() {
     // (in German the registry and the menu say "Manuell", ...).
     bind_textdomain_codeset("pidgin", "UTF-8");
     pidgin_blist_sort_method_reg("none", g_dgettext("pidgin", "Manually"), sort_none);
-    pidgin_blist_sort_method_reg("alphabetical", g_dgettext("pidgin", "Alphabetically"), sort_none);
-    pidgin_blist_sort_method_reg("status", g_dgettext("pidgin", "By status"), sort_none);
-    pidgin_blist_sort_method_reg("log_size", g_dgettext("pidgin", "By recent log activity"), sort_none);
+    pidgin_blist_sort_method_reg("alphabetical", g_dgettext("pidgin", "Alphabetically"), sort_alphabetical);
+    pidgin_blist_sort_method_reg("status", g_dgettext("pidgin", "By status"), sort_status);
+    pidgin_blist_sort_method_reg("log_size", g_dgettext("pidgin", "By recent log activity"), sort_log_activity);
 }
 
 void register_signals() {
+    purple_signal_register(&blist_handle_storage, "gtkblist-created", purple_marshal_VOID__POINTER, nullptr, 1,
+                           purple_value_new(PURPLE_TYPE_SUBTYPE, PURPLE_SUBTYPE_BLIST));
     purple_signal_register(&blist_handle_storage, "drawing-tooltip",
                            purple_marshal_VOID__POINTER_POINTER_UINT, nullptr, 3,
                            purple_value_new(PURPLE_TYPE_SUBTYPE, PURPLE_SUBTYPE_BLIST_NODE),
@@ -297,6 +400,7 @@ void reset_counters() { refreshes = updates_of_methods = method_switches = moves
 void connect_sort_type_again() {
     purple_prefs_disconnect_by_handle(&blist_handle_storage);
     purple_prefs_connect_callback(&blist_handle_storage, "/pidgin/blist/sort_type", sort_type_changed_cb, nullptr);
+    purple_signal_emit(&blist_handle_storage, "gtkblist-created", purple_get_blist());
 }
 
 std::vector<PurpleBlistNode *> rows_of(PurpleGroup *group) {

@@ -84,8 +84,8 @@ void detach_window();
 void attach_window();
 
 // Connects the host's own callback on "/pidgin/blist/sort_type" again, so
-// that it comes after the module's, as when Pidgin builds its window anew
-// while the module is loaded.
+// that it comes after the module's, and says "gtkblist-created", as when
+// Pidgin builds its window while the module is loaded (at start-up).
 void connect_sort_type_again();
 
 // Whether Pidgin shows the node: a contact or chat while one of its
