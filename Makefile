@@ -98,7 +98,7 @@ test:
 test-default:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	$(MAKE) --no-print-directory build TESTING=1
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure --output-junit junit.xml -j $(JOBS)
 
 # Tests are selected by label, by what they need: inprocess (the real
 # libpurple and the stand-in only; with unit, gui for a display, robust),
@@ -123,7 +123,7 @@ test-sanitize:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DORVANE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	cd $(SANITIZE_BUILD) && $(XVFB) ctest --output-on-failure --output-junit junit.xml -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module, the tests and the benchmarks built with clang++, warnings
 # fatal, and the in-process suites run from that build.
@@ -133,7 +133,7 @@ test-clang:
 	$(call require,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON $(TEST_LOCALES_ARG) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) $(IN_PROCESS_TESTS)
+	cd $(CLANG_BUILD) && $(XVFB) ctest --output-on-failure --output-junit junit.xml -j $(JOBS) $(IN_PROCESS_TESTS)
 
 # The module under valgrind in the real Pidgin: start-up, refreshes with
 # every criterion, the panel and the submenu built and freed, fifty
