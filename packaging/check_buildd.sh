@@ -123,11 +123,7 @@ cleanup() {
     # A signal may come while a step's output goes to its log: the summary
     # and any complaint go where the run's own output goes.
     exec >&3 2>&4
-    if [ -n "$ROOT_CHILD" ]; then
-        # sbuild and mmdebstrap end their own sessions on SIGTERM; what is
-        # entered with in_root ends with it.
-        kill -TERM "$ROOT_CHILD" 2>/dev/null && wait "$ROOT_CHILD" 2>/dev/null
-    fi
+    stop_step
     [ $status -le 128 ] || { say "stopped by a signal (status $status)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $status)"); }
     [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
     echo
@@ -282,13 +278,18 @@ if [ $reprotest = 1 ]; then
     if root_tarball "reprotest-$suite" "$suite" "$mirror" "$security" --variant=buildd \
         --include=ca-certificates,reprotest,faketime,disorderfs,diffoscope-minimal,locales-all,sudo \
         --customize-hook='chroot "$1" useradd --system --user-group --home-dir /nonexistent --no-create-home builder2' \
-        --customize-hook='printf "127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n" > "$1/etc/hosts"' \
-        --customize-hook='mknod -m 0666 "$1/dev/fuse" c 10 229'; then
+        --customize-hook='printf "127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n" > "$1/etc/hosts"'; then
         root=$work/reprotest-root
         unpack_root "$ROOT_TARBALL" "$root"
-        mkdir -p "$root/build/control"
+        # The machine's host name, which sudo looks up, and the FUSE node
+        # (mmdebstrap's tarballs keep only their own device nodes; the
+        # host's may be root's alone).
+        printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
+        mknod -m 0666 "$root/dev/fuse" c 10 229
+        # The control build laid out as reprotest keeps its own builds.
+        mkdir -p "$root/build/control/source-root"
         cp "$work/source/"pidgin-orvane_* "$root/build/"
-        cp "$work/build-C/pidgin-orvane_${version}_$arch.deb" "$root/build/control/"
+        cp "$work/build-C/pidgin-orvane_${version}_$arch.deb" "$root/build/control/source-root/"
         step "reprotest against the C-locale build" "$ROOT_LOGS/reprotest.log" in_root "$root" sh -ec "
             apt-get update -q; apt-get build-dep -y -q /build/$dsc
             cd /build && env DEB_BUILD_OPTIONS=parallel=$jobs reprotest --store-dir=/build/reprotest \

@@ -34,8 +34,8 @@ readonly ROOT_MAX_AGE_DAYS=7
 # for dpkg's lock (another apt on the machine or in the root).
 readonly ROOT_LOCK_TIMEOUT=${ORVANE_CI_LOCK_TIMEOUT:-1800}
 readonly APT_LOCK_TIMEOUT=600
-# The command a step waits for, so that a signal can end it.
-ROOT_CHILD=
+# The command a step waits for, and the step, so that a signal can end it.
+ROOT_CHILD= ROOT_CURRENT=
 # The steps in their order (ROOT_PLAN, set by the caller) and those run.
 ROOT_PLAN=()
 ROOT_STEPS=()
@@ -43,6 +43,10 @@ declare -A ROOT_RAN=()
 
 say() { printf '[%s] %s\n' "$ROOT_TAG" "$*"; }
 die() { printf '[%s] ERROR: %s\n' "$ROOT_TAG" "$*" >&2; exit 1; }
+
+# Each command a step waits for gets a process group of its own (job
+# control), so that stop_step can end it and everything it started.
+set -m
 
 # waited COMMAND...: COMMAND in the background, waited for, so that a
 # signal reaches the caller's traps at once (bash runs them only between
@@ -56,14 +60,32 @@ waited() {
     return $status
 }
 
+# stop_step: on a signal, the command a step waits for and all it started
+# (sbuild, mmdebstrap, unshare: each ends its own session on SIGTERM) are
+# ended, and waited for, so that their folders can go; what is still there
+# after a minute is killed.
+stop_step() {
+    [ -n "$ROOT_CHILD" ] || return 0
+    [ -z "$ROOT_CURRENT" ] || { ROOT_STEPS+=("FAIL  $ROOT_CURRENT (stopped)"); ROOT_CURRENT=; }
+    kill -TERM -- -"$ROOT_CHILD" 2>/dev/null
+    local second
+    for second in $(seq 60); do
+        kill -0 -- -"$ROOT_CHILD" 2>/dev/null || break
+        sleep 1
+    done
+    kill -KILL -- -"$ROOT_CHILD" 2>/dev/null && sleep 1
+    ROOT_CHILD=
+}
+
 # step NAME LOG COMMAND...: COMMAND with its output in LOG; notes the result
 # for the summary; on failure shows the end of LOG.
 step() {
     local name=$1 log=$2 start=$SECONDS status=0
     shift 2
     say "$name"
-    ROOT_RAN[$name]=1
+    ROOT_RAN[$name]=1 ROOT_CURRENT=$name
     waited "$@" >"$log" 2>&1 || status=$?
+    ROOT_CURRENT=
     note_step $status "$name" "$((SECONDS - start)) s" "${log##*/}"
     if [ $status != 0 ]; then
         say "failed: $name (the end of ${log##*/}):"

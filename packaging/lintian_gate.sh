@@ -18,14 +18,18 @@
 #     12's asks for Priority and cannot read a version 5 watch file; only
 #     unstable's complains of compat 13 and of the Rules-Requires-Root field;
 #     only those that read the version 5 watch file (Debian 12's as version
-#     1, and unstable's) ask for a signature check in it.
+#     1, and unstable's) ask for a signature check in it;
+#   - alien-tag for an override of a tag that only a newer lintian knows
+#     (unstable's redundant-rules-requires-root-no-field): an older one
+#     calls the override's tag unknown.
 # Prints the failing tags; exits 1 when there are any.
 set -eu
 versioned='recommended-field|missing-debian-watch-file-standard|package-uses-old-debhelper-compat-version'
 versioned="$versioned|redundant-rules-requires-root-no-field|debian-watch-does-not-check-openpgp-signature"
 left=$(grep -E '^[EWIPX]: pidgin-orvane[^:]*: ' "$1" |
     grep -vE '^W: [^:]*: newer-standards-version ' |
-    grep -vE "^I: [^:]*: unused-override ($versioned) " || true)
+    grep -vE "^I: [^:]*: unused-override ($versioned) " |
+    grep -vE '^E: [^:]*: alien-tag redundant-rules-requires-root-no-field ' || true)
 [ -n "$left" ] || exit 0
 echo "lintian: tags without an override and its reason:"
 printf '%s\n' "$left" | sed 's/^/  /'

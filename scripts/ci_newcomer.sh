@@ -95,8 +95,7 @@ cleanup() {
     trap - EXIT INT TERM HUP
     set +e
     exec >&3 2>&4
-    # The namespace of the command that runs ends with it, and all in it.
-    [ -z "$ROOT_CHILD" ] || { kill -TERM "$ROOT_CHILD" 2>/dev/null; wait "$ROOT_CHILD" 2>/dev/null; }
+    stop_step
     [ $status -le 128 ] || { say "stopped by a signal (status $status)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $status)"); }
     [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
     print_summary "$status"

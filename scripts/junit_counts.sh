@@ -6,11 +6,12 @@
 # (`ctest --output-junit`): one line "TOTAL FAILED SKIPPED" summed over
 # FILE... (the attributes of each file's <testsuite> element). Prints
 # "0 0 0" when there is no file.
-awk '
-    /<testsuite[ >]/ {
+# An element may span lines: records end at ">".
+awk 'BEGIN { RS = ">" }
+    /<testsuite[ \t\n]/ {
         for (i = 1; i <= NF; i++) {
             if (split($i, kv, "=") != 2) continue
-            gsub(/[">]/, "", kv[2])
+            gsub(/["\/]/, "", kv[2])
             if (kv[1] == "tests") total += kv[2]
             else if (kv[1] == "failures") failed += kv[2]
             else if (kv[1] == "skipped" || kv[1] == "disabled") skipped += kv[2]
