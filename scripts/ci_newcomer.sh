@@ -214,7 +214,8 @@ print_summary() {
     say "summary"
     printf '  %s\n' "${SUMMARY[@]}"
     print_steps
-    counts=$("$SOURCE/scripts/junit_counts.sh" "$ROOT_LOGS"/junit-*.xml 2>/dev/null)
+    shopt -s nullglob
+    counts=$("$SOURCE/scripts/junit_counts.sh" "$ROOT_LOGS"/junit-*.xml)
     read -r total failed skipped <<<"$counts"
     say "$SUITE: $((total - failed - skipped)) passed, $failed failed, $skipped skipped (ctest's JUnit files)"
     if [ "$1" = 0 ]; then say "$SUITE: build and tests passed"; else say "$SUITE: build or tests FAILED"; fi
