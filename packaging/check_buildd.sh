@@ -226,7 +226,7 @@ if step "sbuild in the C locale" "$build_log" sbuild_build C &&
     grep -E 'tests passed|tests failed' "$build_log" | sed 's/^/    /' || true
     if [ $lintian = 1 ]; then
         grep -E '^[EWIPXN]: pidgin-orvane|^N: [0-9]+ hints' "$build_log" | sed 's/^/    /' || true
-        noted "lintian (sbuild's run)" "lintian $(summary_field "$build_log" Lintian)" "${build_log##*/}" \
+        noted "lintian (sbuild's run)" "sbuild says lintian: $(summary_field "$build_log" Lintian); the rule decides" "${build_log##*/}" \
             "$here/lintian_gate.sh" "$build_log" || failed=1
     fi
     if [ $autopkgtest = 1 ]; then
