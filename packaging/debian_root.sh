@@ -169,10 +169,13 @@ root_tarball() {
         return
     fi
     exec 9>"$dir/$name.lock"
-    if ! flock -n 9; then
-        say "another run makes $ROOT_TARBALL; waiting for it (at most $ROOT_LOCK_TIMEOUT s)"
-        flock -w "$ROOT_LOCK_TIMEOUT" 9 || { exec 9>&-; die "waited $ROOT_LOCK_TIMEOUT s for $dir/$name.lock"; }
-    fi
+    # Waited for a second at a time, so that a signal is taken at once.
+    local waiting=0
+    until flock -n 9; do
+        [ $waiting != 0 ] || say "another run makes $ROOT_TARBALL; waiting for it (at most $ROOT_LOCK_TIMEOUT s)"
+        [ $waiting -lt "$ROOT_LOCK_TIMEOUT" ] || { exec 9>&-; die "waited $ROOT_LOCK_TIMEOUT s for $dir/$name.lock"; }
+        sleep 1; waiting=$((waiting + 1))
+    done
     # Another run may have made it while this one waited.
     if ! tarball_is_fresh "$ROOT_TARBALL" "$setup"; then
         ROOT_NEW_TARBALL=$dir/$name.new.tar
