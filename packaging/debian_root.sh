@@ -210,10 +210,12 @@ make_tarball() {
 # in_root DIR [--user USER] COMMAND...: COMMAND in the unpacked root DIR
 # (as USER, with the user's HOME), with a clean environment, in a mount and
 # PID namespace of its own: /proc, /sys, /dev/pts and /dev/shm are mounted
-# there and go with it, and every process started inside ends with
-# COMMAND (it is the namespace's first process; --kill-child ends it when
-# unshare itself is ended). So nothing stays mounted or running after a
-# step or a signal.
+# there and go with it, and every process started inside ends with the
+# namespace's first process (--kill-child ends that when unshare itself is
+# ended). So nothing stays mounted or running after a step or a signal.
+# The first process waits for COMMAND, then up to 5 s for what COMMAND left
+# finishing (xvfb-run signals its X server and does not wait for it to
+# remove its lock and socket); whatever still runs then is killed.
 in_root() {
     local dir=$1 user=root home=/root
     shift
@@ -227,9 +229,15 @@ in_root() {
         mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$r/dev/shm"
         as=
         [ "$user" = root ] || as="setpriv --reuid=$user --regid=$user --init-groups --"
-        exec chroot "$r" $as /usr/bin/env -i HOME="$home" USER="$user" LOGNAME="$user" \
+        chroot "$r" $as /usr/bin/env -i HOME="$home" USER="$user" LOGNAME="$user" \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            TERM=dumb LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"' in_root "$dir" "$user" "$home" "$@"
+            TERM=dumb LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@" &
+        status=0
+        wait $! || status=$?
+        others() { for p in "$r"/proc/[0-9]*; do [ "${p##*/}" = 1 ] || return 0; done; return 1; }
+        tenths=0
+        while others && [ $tenths -lt 50 ]; do sleep 0.1; tenths=$((tenths + 1)); done
+        exit $status' in_root "$dir" "$user" "$home" "$@"
 }
 
 # unpack_root TARBALL DIR: the root unpacked as it was made (owners, modes,
