@@ -4,48 +4,52 @@
 #
 # Usage: check_buildd.sh [OPTIONS] SOURCE_DIR
 #
-# Builds the Debian package as Debian's build daemons do: the source package
-# (build_deb.sh -S, from the release tarball of SOURCE_DIR's committed tree)
-# goes into a fresh `debootstrap --variant=buildd` root, `apt-get build-dep`
-# on its .dsc installs what debian/control asks for (no Recommends) and
-# nothing else, and an ordinary user with no home builds it with
-# dpkg-buildpackage, its tests included, in the C locale. Then, as asked:
-#   --locale VAR=LOCALE  the build again with VAR=LOCALE (LANG=de_DE.UTF-8,
-#                        LC_ALL=et_EE.UTF-8, ...), the locale generated in the
-#                        root; may be given more than once
-#   --autopkgtest        debian/tests run by autopkgtest (virt-chroot) against
-#                        the built package in that root
-#   --lintian            the suite's own lintian --pedantic --display-info
-#                        --display-experimental on the source and binary
-#                        packages: no tag may remain but the overridden ones
-#   --reprotest          reprotest builds the source package twice in the root,
+# Builds the Debian package as Debian's build daemons do, with Debian's own
+# tools: the source package (build_deb.sh -S, from the release tarball of
+# SOURCE_DIR's committed tree and debian/) is built by sbuild in its
+# unshare mode in a `mmdebstrap --variant=buildd` root of the suite, which
+# installs the Build-Depends and nothing else and builds as a user of its
+# own, the package's tests included, in the C locale. Then, as asked:
+#   --locale VAR=LOCALE  sbuild builds it again with VAR=LOCALE
+#                        (LANG=de_DE.UTF-8, LC_ALL=et_EE.UTF-8, ...), the
+#                        locale generated in its root; may be given more
+#                        than once; every build must give the same .deb
+#   --autopkgtest        sbuild runs debian/tests with autopkgtest
+#                        (autopkgtest-virt-unshare, a fresh copy of the root)
+#                        against the C-locale build
+#   --lintian            sbuild runs the suite's lintian --pedantic
+#                        --display-info --display-experimental on the source
+#                        and binary packages; the one lintian rule of every
+#                        check applies (packaging/lintian_gate.sh)
+#   --reprotest          reprotest builds the source package again in a root
+#                        of the suite (mmdebstrap, with reprotest's tools),
 #                        varying what it varies by default (build path, time,
-#                        CPUs, umask, time zone, locale, environment, file
-#                        order, ...); the .debs must be the same
-#   --suite SUITE        the Debian suite (default bookworm: trixie, unstable)
-#   --cached             the buildd root made once and kept in
-#                        /var/cache/orvane-ci/buildd-SUITE (remade when older
-#                        than 7 days or made differently), the downloaded
-#                        packages beside it; each run works in a fresh copy
+#                        CPUs, umask, time zone, locale, user, host name, file
+#                        order, ...), and compares with the C-locale build
+#   --suite SUITE        the Debian suite (default: debian/changelog's)
+#   --cached             the roots kept in ORVANE_CI_CACHE/roots (default
+#                        /var/cache/orvane-ci/roots) and reused for 7 days
 #   --out DIR            keeps the logs and built files in DIR
 #   -h, --help           this text
 #
 # Everything else lives in one temporary folder, removed at the end whatever
-# happens; every mount is made in a private mount namespace of its own
-# (packaging/debian_root.sh), so no mount outlives its step; processes left
-# running in the root are ended. Needs root (debootstrap, chroot, mount).
-# Not part of `make test`: it takes a network mirror and some minutes; run it
-# by hand or from CI (.ci/run).
+# happens; sbuild, autopkgtest and reprotest's root run in namespaces of
+# their own, so no mount or process outlives them. Needs a subordinate id
+# range for the caller (/etc/subuid, /etc/subgid; sbuild's and
+# autopkgtest's unshare modes map the root's users into it) and mmdebstrap,
+# sbuild, autopkgtest and uidmap. Not part of `make test`: it takes a
+# network mirror and some minutes; run it by hand or from CI (.ci/run).
 # Environment: ORVANE_BUILDD_MIRROR (default: the Debian archive of this
-# machine's apt sources), ORVANE_JOBS (parallel jobs, default 6),
-# ORVANE_KEEP_TMP=1 keeps the temporary folder (its name is printed).
+# machine's apt sources; the security mirror likewise, from
+# ORVANE_BUILDD_SECURITY_MIRROR), ORVANE_JOBS (parallel jobs, default 6),
+# ORVANE_CI_CACHE, ORVANE_KEEP_TMP=1 keeps the temporary folder.
 set -euo pipefail
 export PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH
 
 usage() { sed -n '/^# Usage:/,/^# Environment/p' "$0" | sed 's/^# \{0,1\}//'; }
 bad_usage() { echo "check_buildd.sh: $*" >&2; usage >&2; exit 2; }
 
-suite=bookworm out='' autopkgtest=0 lintian=0 reprotest=0 cached=0 src=''
+suite='' out='' autopkgtest=0 lintian=0 reprotest=0 cached=0 src=''
 locales=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -67,36 +71,50 @@ done
 src=$(cd "$src" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${ORVANE_JOBS:-6}
-[ "$(id -u)" = 0 ] || { echo "check_buildd.sh needs root (debootstrap, chroot, mount)"; exit 2; }
-for tool in debootstrap unshare chroot dpkg-buildpackage flock; do
-    command -v $tool >/dev/null || { echo "check_buildd.sh needs $tool (apt-get install debootstrap dpkg-dev)"; exit 2; }
-done
-[ $autopkgtest = 0 ] || command -v autopkgtest >/dev/null ||
-    { echo "--autopkgtest needs autopkgtest on this machine (apt-get install autopkgtest)"; exit 2; }
+# The distribution the changelog targets: sbuild's -d, whatever root it
+# builds in (lintian checks the .changes against the changelog).
+. "$here/source_tree.sh"
+distribution=$(source_git "$src" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Distribution)
+suite=${suite:-$distribution}
+case $suite in *[!a-z0-9-]* | '') echo "--suite wants a Debian suite name, not '$suite'"; exit 2 ;; esac
 for setting in "${locales[@]}"; do
     case $setting in LANG=*.UTF-8 | LC_ALL=*.UTF-8 | LC_[A-Z]*=*.UTF-8) ;;
         *) echo "--locale wants VAR=xx_YY.UTF-8, not $setting"; exit 2 ;; esac
 done
-case $suite in *[!a-z0-9-]* | '') echo "--suite wants a Debian suite name, not '$suite'"; exit 2 ;; esac
+for tool in mmdebstrap sbuild newuidmap flock; do
+    command -v $tool >/dev/null || { echo "check_buildd.sh needs $tool (apt-get install mmdebstrap sbuild uidmap)"; exit 2; }
+done
+[ $autopkgtest = 0 ] || command -v autopkgtest-virt-unshare >/dev/null ||
+    { echo "--autopkgtest needs autopkgtest on this machine (apt-get install autopkgtest)"; exit 2; }
+[ $reprotest = 0 ] || [ "$(id -u)" = 0 ] || { echo "--reprotest needs root (its root is entered with chroot)"; exit 2; }
+# sbuild's and autopkgtest's unshare modes map the root's users into the
+# caller's subordinate range; util-linux 2.38's `unshare --map-auto`
+# (autopkgtest) takes the first line it finds, so the caller's must come
+# before any other in the file.
+for file in /etc/subuid /etc/subgid; do
+    case $(head -1 "$file" 2>/dev/null | cut -d: -f1) in
+        "$(id -un)" | "$(id -u)") ;;
+        *) echo "check_buildd.sh needs a subordinate id range of $(id -un) as the first line of $file, e.g.:"
+           echo "  usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $(id -un)"; exit 2 ;;
+    esac
+done
 
 ROOT_TAG="buildd $suite"
+ROOT_CACHED=
+[ $cached = 0 ] || ROOT_CACHED=1
 . "$here/debian_root.sh"
 mirror=${ORVANE_BUILDD_MIRROR:-$(host_mirror)}
+security=${ORVANE_BUILDD_SECURITY_MIRROR:-$(host_security_mirror)}
 [ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources; set ORVANE_BUILDD_MIRROR"; exit 2; }
-
-# Raised whenever the root's set-up changes, so that a cached root made by
-# an older script is made afresh.
-readonly SETUP_VERSION=1
-readonly MAX_AGE_DAYS=7
-# The cached root (--cached); the one being made is $cache.new.
-cache=
-[ $cached = 0 ] || cache=/var/cache/orvane-ci/buildd-$suite
 
 exec 3>&1 4>&2
 failed=0
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/orvane-buildd.XXXXXX")
-root=$work/root logs=$work/logs
-mkdir -p "$logs"
+ROOT_WORK=$work ROOT_LOGS=$work/logs ROOT_NEW_TARBALL=
+# sbuild unpacks its root in here as a user of the caller's subordinate
+# range, who must be able to reach it.
+chmod 0755 "$work"
+mkdir -p "$ROOT_LOGS"
 
 cleanup() {
     local status=$?
@@ -105,29 +123,25 @@ cleanup() {
     # A signal may come while a step's output goes to its log: the summary
     # and any complaint go where the run's own output goes.
     exec >&3 2>&4
-    [ $status -le 128 ] || say "stopped by a signal (status $status): ending what runs in the root"
-    [ -z "$ROOT_CHILD" ] || end_tree "$ROOT_CHILD"
-    stop_processes_in_root "$root"
-    [ -z "$cache" ] || stop_processes_in_root "$cache.new"
-    [ $status -le 128 ] || ROOT_STEPS+=("FAIL  stopped by a signal (status $status)")
+    stop_step
+    [ $status -le 128 ] || { say "stopped by a signal (status $status)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $status)"); }
+    [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
     echo
     print_steps
     if [ -n "$out" ]; then
-        mkdir -p "$out" && cp -r "$logs/." "$out/"
-        for dir in "$root"/build/*/; do
+        mkdir -p "$out" && cp -r "$ROOT_LOGS/." "$out/"
+        for dir in "$work"/build-*/; do
             [ -d "$dir" ] || continue
-            mkdir -p "$out/$(basename "$dir")"
-            find "$dir" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$out/$(basename "$dir")" {} +
+            mkdir -p "$out/${dir#"$work/build-"}"
+            find "$dir" -maxdepth 1 -type f -name 'pidgin-orvane*' -exec cp -t "$out/${dir#"$work/build-"}" {} +
         done 2>/dev/null
-        [ -d "$work/autopkgtest" ] && cp -r "$work/autopkgtest" "$out/"
         say "logs and built files in $out"
     fi
     if [ "${ORVANE_KEEP_TMP:-}" = 1 ]; then
         say "kept $work"
     else
-        remove_root "$work" || status=1
+        rm -rf --one-file-system -- "$work" || status=1
     fi
-    [ -z "$cache" ] || remove_root "$cache.new" || status=1
     [ $status != 0 ] || status=$failed
     exit $status
 }
@@ -136,143 +150,156 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# A fresh buildd root in $1, with the build user.
-make_buildd_root() {
-    make_debian_root buildd "$suite" "$1" "$mirror" "" false "$logs/debootstrap.log" ||
-        die "no $suite buildd root could be made from $mirror (see above); nothing is left behind"
-    printf 'suite=%s setup=%s mirror=%s\n' "$suite" "$SETUP_VERSION" "$mirror" >"$1/.orvane-buildd"
-    in_root "$1" useradd --system --user-group --home-dir /nonexistent --no-create-home --shell /bin/sh builder
-}
+arch=$(dpkg --print-architecture)
+ROOT_PLAN=("source package from the release tarball" "root buildd-$suite" "sbuild in the C locale")
+[ $lintian = 0 ] || ROOT_PLAN+=("lintian (sbuild's run)")
+[ $autopkgtest = 0 ] || ROOT_PLAN+=("autopkgtest (sbuild's run)")
+ROOT_PLAN+=("the package's relations")
+for setting in "${locales[@]}"; do ROOT_PLAN+=("sbuild with $setting"); done
+[ ${#locales[@]} = 0 ] || ROOT_PLAN+=("every build gives the same .deb")
+[ $reprotest = 0 ] || ROOT_PLAN+=("root reprotest-$suite" "reprotest against the C-locale build")
 
-# The cached root, made afresh when missing, unfinished, made differently
-# or old. One run at a time per suite: the runs share the root and its
-# package cache (where apt takes a lock of its own).
-cached_root() {
-    local stamp=$cache/.orvane-buildd problem=
-    mkdir -p "$(dirname "$cache")"
-    exec 8>"$cache.lock"
-    flock -n 8 || { say "another run uses $cache; waiting for it"; flock 8; }
-    if [ ! -f "$stamp" ]; then problem="there is none yet"
-    elif [ "$(cat "$stamp")" != "$(printf 'suite=%s setup=%s mirror=%s' "$suite" "$SETUP_VERSION" "$mirror")" ]; then
-        problem="it was made differently"
-    elif [ -z "$(find "$stamp" -mtime -"$MAX_AGE_DAYS")" ]; then problem="it is older than $MAX_AGE_DAYS days"
-    fi
-    if [ -n "$problem" ]; then
-        say "making the cached root $cache ($problem)"
-        remove_root "$cache.new" || die "cannot remove $cache.new"
-        make_buildd_root "$cache.new"
-        remove_root "$cache" || die "cannot remove the old $cache"
-        mv "$cache.new" "$cache"
-    else
-        say "the cached root $cache, made $(date -r "$stamp" '+%F %R')"
-    fi
-    step "a fresh copy of the cached root" "$logs/copy.log" cp -a "$cache" "$root" || exit 1
-    mkdir -p "$cache.debs"
-    ROOT_APT_CACHE=$cache.debs
-}
-
-say "work folder $work, mirror $mirror"
-step "source package from the release tarball" "$logs/source.log" \
+say "work folder $work, mirror $mirror${security:+, security mirror $security}"
+step "source package from the release tarball" "$ROOT_LOGS/source.log" \
     env ORVANE_JOBS="$jobs" "$here/build_deb.sh" "$src" "$work/source" -S -d || exit 1
 dsc=$(cd "$work/source" && ls pidgin-orvane_*.dsc)
 version=${dsc#pidgin-orvane_}; version=${version%.dsc}
-arch=$(dpkg --print-architecture)
 
-if [ $cached = 1 ]; then
-    cached_root
-else
-    make_buildd_root "$root"
-fi
-mkdir -p "$root/build"
-find "$work/source" -maxdepth 1 -type f -name 'pidgin-orvane_*' \
-    \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp -t "$root/build" {} +
-chown "$(chroot "$root" id -u builder):$(chroot "$root" id -g builder)" "$root/build"
-step "apt-get build-dep on the .dsc" "$logs/build-dep.log" \
-    in_root "$root" sh -ec "apt-get update -q; apt-get build-dep -y -q /build/$dsc" || exit 1
+# The root: what a buildd starts from, plus ca-certificates for a mirror
+# reached over https.
+root_tarball "buildd-$suite" "$suite" "$mirror" "$security" --variant=buildd --include=ca-certificates ||
+    die "no $suite buildd root could be made from $mirror (see above); nothing is left behind"
+buildd_tarball=$ROOT_TARBALL
 
-if [ ${#locales[@]} -gt 0 ]; then
-    gen=$(printf '%s\n' "${locales[@]}" | sed 's/^[A-Z_]*=//' | sort -u | tr '\n' ' ')
-    step "locales generated: $gen" "$logs/locale-gen.log" in_root "$root" sh -ec "
-        [ -f /etc/locale.gen ] || { echo 'locales is not installed (Build-Depends)'; exit 1; }
-        for l in $gen; do echo \"\$l UTF-8\" >> /etc/locale.gen; done
-        locale-gen" || exit 1
-fi
-
-# build NAME [VAR=VALUE...]: the .dsc unpacked afresh in /build/NAME/src and
-# built there; the packages land in /build/NAME.
-build() {
-    local name=$1; shift
-    as_builder "$root" builder /nonexistent "$@" DEB_BUILD_OPTIONS="parallel=$jobs" sh -ec "
-        mkdir -p /build/$name && cd /build/$name && rm -rf src
-        dpkg-source -x ../$dsc src && cd src && dpkg-buildpackage -us -uc -b"
-}
-builds=(plain)
-step "dpkg-buildpackage -b (C locale)" "$logs/build.log" build plain || { failed=1; exit 1; }
-for setting in "${locales[@]}"; do
-    name=locale-${setting%%.*}; name=${name//=/-}
-    builds+=("$name")
-    step "dpkg-buildpackage -b with $setting" "$logs/build-$name.log" build "$name" "$setting" || failed=1
-done
-grep -HE 'tests passed|tests failed' "$logs"/build*.log | sed "s|^$logs/||" || true
-# Every build of the same source should give the same package.
-for name in "${builds[@]}"; do
-    deb=$root/build/$name/pidgin-orvane_${version}_$arch.deb
-    [ -f "$deb" ] && (cd "$root/build" && sha256sum "$name/${deb##*/}")
-done > "$logs/debs.sha256" || true
-sed 's/^/    /' "$logs/debs.sha256"
-[ "$(awk '{print $1}' "$logs/debs.sha256" | sort -u | wc -l)" -le 1 ] ||
-    { say "the builds gave different packages"; ROOT_STEPS+=("FAIL  the builds gave different packages"); failed=1; }
-
-if [ $autopkgtest = 1 ]; then
-    # autopkgtest with an environment of its own: a caller's TMPDIR, say,
-    # would reach the testbed's mktemp inside the root.
-    step "autopkgtest (virt-chroot) in the $suite root" "$logs/autopkgtest.log" \
-        in_namespace "$root" env -i PATH="$PATH" LANG=C.UTF-8 \
-            autopkgtest --output-dir "$work/autopkgtest" \
-            "$root/build/plain/pidgin-orvane_${version}_$arch.deb" "$root/build/$dsc" -- chroot "$root" || failed=1
-fi
-
-if [ $lintian = 1 ]; then
-    if step "lintian installed in the root" "$logs/lintian-install.log" \
-        in_root "$root" apt-get install -y -q lintian; then
-        # The source package and the binary packages of the first build.
-        waited as_builder "$root" builder /nonexistent lintian --pedantic --display-info --display-experimental \
-            --tag-display-limit 0 "/build/$dsc" "/build/plain/pidgin-orvane_${version}_$arch.changes" \
-            > "$logs/lintian.log" 2>&1 || true
-        # shellcheck disable=SC2016 # dpkg's own ${Version}
-        say "lintian $(chroot "$root" dpkg-query -W -f='${Version}' lintian), --pedantic --display-info --display-experimental:"
-        sed 's/^/    /' "$logs/lintian.log"
-        # No tag at all but those overridden, each with its reason (the
-        # overrides are not shown). As in check_deb.sh: the package follows
-        # unstable's Debian Policy, and a lintian older than it (Debian
-        # 12's) may warn newer-standards-version. The overrides that only
-        # Debian 12's lintian needs (it asks for Priority and cannot read a
-        # version 5 watch file) are unused under a newer one.
-        if grep -E '^[EWIPX]: ' "$logs/lintian.log" |
-            grep -vE '^W: pidgin-orvane source: newer-standards-version ' |
-            grep -vE '^I: pidgin-orvane( source)?: unused-override (recommended-field|missing-debian-watch-file-standard) ' |
-            grep -q .; then
-            ROOT_STEPS+=("FAIL  lintian: tags without an override and its reason (lintian.log)"); failed=1
-        else
-            ROOT_STEPS+=("PASS  lintian: no tag but the overridden ones")
+# sbuild_config NAME [VAR=LOCALE]: the sbuild configuration of one build.
+sbuild_config() {
+    local conf=$work/sbuild-$1.conf setting=${2:-}
+    local var=${setting%%=*} value=${setting#*=}
+    {
+        echo "\$chroot_mode = 'unshare';"
+        # Its unpacked root lives in the work folder, removed with it.
+        echo "\$unshare_tmpdir_template = '$work/sbuild-root.XXXXXXXXXX';"
+        # The build runs as sbuild's own unprivileged user, as on a buildd,
+        # also when the caller is root.
+        echo "\$build_user = 'sbuild';"
+        echo "\$run_lintian = $([ "$1" = C ] && echo $lintian || echo 0);"
+        echo "\$lintian_opts = ['--pedantic', '--display-info', '--display-experimental', '--tag-display-limit', '0'];"
+        echo "\$run_autopkgtest = $([ "$1" = C ] && echo $autopkgtest || echo 0);"
+        # autopkgtest runs on this machine as the caller; its fresh root is
+        # the same tarball, which has no apt lists yet: -U updates them.
+        echo "\$autopkgtest_root_args = '';"
+        echo "\$autopkgtest_opts = ['-U', '--', 'unshare', '--tarball', '$buildd_tarball', '--arch', '$arch'];"
+        # sbuild sets LC_ALL=C.UTF-8 for the build; a locale build sets
+        # its variable and clears LC_ALL unless that is the variable.
+        if [ -n "$setting" ]; then
+            if [ "$var" = LC_ALL ]; then
+                echo "\$build_environment = { 'LC_ALL' => '$value' };"
+            else
+                echo "\$build_environment = { '$var' => '$value', 'LC_ALL' => '' };"
+            fi
         fi
+        echo "1;"
+    } >"$conf"
+    echo "$conf"
+}
+
+# sbuild_build NAME [VAR=LOCALE]: sbuild builds the .dsc into build-NAME.
+sbuild_build() {
+    local name=$1 conf extra=()
+    conf=$(sbuild_config "$@")
+    mkdir -p "$work/build-$name"
+    [ -z "${2:-}" ] || extra=(--starting-build-commands="sh -ec 'echo ${2#*=} UTF-8 >> /etc/locale.gen; locale-gen'")
+    (cd "$work/build-$name" && env -i PATH="$PATH" HOME="$work" LANG=C.UTF-8 SBUILD_CONFIG="$conf" \
+        sbuild --chroot-mode=unshare --chroot="$buildd_tarball" --dist="$distribution" --arch="$arch" --jobs="$jobs" \
+            --no-source --nolog "${extra[@]}" "$work/source/$dsc")
+}
+
+# The summary line sbuild ends its log with for FIELD.
+summary_field() { sed -n "s/^$2: //p" "$1" | tail -1; }
+
+# sbuild exits 0 with "Status: successful" when its lintian or autopkgtest
+# failed: each gets its own verdict from the log.
+build_log=$ROOT_LOGS/sbuild-C.log
+if step "sbuild in the C locale" "$build_log" sbuild_build C &&
+    [ "$(summary_field "$build_log" Status)" = successful ]; then
+    deb=$work/build-C/pidgin-orvane_${version}_$arch.deb
+    grep -E 'tests passed|tests failed' "$build_log" | sed 's/^/    /' || true
+    if [ $lintian = 1 ]; then
+        grep -E '^[EWIPXN]: pidgin-orvane|^N: [0-9]+ hints' "$build_log" | sed 's/^/    /' || true
+        noted "lintian (sbuild's run)" "sbuild says lintian: $(summary_field "$build_log" Lintian); the rule decides" "${build_log##*/}" \
+            "$here/lintian_gate.sh" "$build_log" || failed=1
+    fi
+    if [ $autopkgtest = 1 ]; then
+        result=$(summary_field "$build_log" Autopkgtest)
+        sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,/^$/p' "$build_log" | sed 's/^/    /'
+        noted "autopkgtest (sbuild's run)" "autopkgtest $result" "${build_log##*/}" [ "$result" = pass ] || failed=1
+    fi
+    # dh_pidgin's relations exactly once: Depends on a Pidgin 2 from the
+    # built-against version on, Breaks with Pidgin 3, nothing more (under
+    # compat 14 dh_gencontrol would add ${misc:Conflicts} as Conflicts too).
+    dpkg-deb -f "$deb" Depends Breaks Conflicts | sed 's/^/    /'
+    relations_ok() {
+        case $(dpkg-deb -f "$deb" Depends) in "pidgin (<< 3.0), pidgin (>= 2."*) ;; *) return 1 ;; esac
+        [ "$(dpkg-deb -f "$deb" Breaks)" = "pidgin (>= 3.0)" ] && [ -z "$(dpkg-deb -f "$deb" Conflicts)" ]
+    }
+    noted "the package's relations" "Depends, Breaks, no Conflicts" "" relations_ok || failed=1
+else
+    [ -z "${ROOT_RAN[sbuild in the C locale]:-}" ] || [ "$(summary_field "$build_log" Status)" = successful ] ||
+        ROOT_STEPS+=("FAIL  sbuild: Status $(summary_field "$build_log" Status)")
+    exit 1
+fi
+
+for setting in "${locales[@]}"; do
+    name=${setting//[^A-Za-z0-9]/-}
+    log=$ROOT_LOGS/sbuild-$name.log
+    if step "sbuild with $setting" "$log" sbuild_build "$name" "$setting" &&
+        [ "$(summary_field "$log" Status)" = successful ]; then
+        grep -E 'tests passed|tests failed' "$log" | sed 's/^/    /' || true
     else
         failed=1
     fi
+done
+if [ ${#locales[@]} -gt 0 ]; then
+    (cd "$work" && sha256sum build-*/"pidgin-orvane_${version}_$arch.deb") >"$ROOT_LOGS/debs.sha256" 2>&1
+    sed 's/^/    /' "$ROOT_LOGS/debs.sha256"
+    same_debs() {
+        [ "$(awk '{print $1}' "$ROOT_LOGS/debs.sha256" | sort -u | wc -l)" = 1 ] &&
+            [ "$(wc -l <"$ROOT_LOGS/debs.sha256")" = $((${#locales[@]} + 1)) ]
+    }
+    noted "every build gives the same .deb" "sha256" debs.sha256 same_debs || failed=1
 fi
 
 if [ $reprotest = 1 ]; then
-    step "reprotest installed in the root" "$logs/reprotest-install.log" \
-        in_root "$root" sh -ec "apt-get install -y -q reprotest faketime disorderfs diffoscope-minimal locales-all sudo
-            id builder2 >/dev/null 2>&1 || useradd --system --user-group --home-dir /nonexistent --no-create-home builder2" &&
-    # In a chroot the kernel refuses a user namespace, so the host and domain
-    # names are varied through sudo (a UTS namespace as root); the second
-    # build runs as another user.
-    step "reprotest: two builds with varied environment, must give the same .debs" "$logs/reprotest.log" \
-        in_root "$root" sh -ec "cd /build && mkdir -p reprotest
-            env DEB_BUILD_OPTIONS=parallel=$jobs reprotest --store-dir=/build/reprotest \
+    # reprotest has no unshare backend: it runs as root in a root of the
+    # suite (`-- null`), entered with in_root. It varies the user (a second
+    # one, builder2), the host name through sudo (a UTS namespace; sudo -h
+    # localhost needs /etc/hosts), and the file order through disorderfs,
+    # which needs a /dev/fuse any user may open.
+    if root_tarball "reprotest-$suite" "$suite" "$mirror" "$security" --variant=buildd \
+        --include=ca-certificates,reprotest,faketime,disorderfs,diffoscope-minimal,locales-all,sudo \
+        --customize-hook='chroot "$1" useradd --system --user-group --home-dir /nonexistent --no-create-home builder2' \
+        --customize-hook='printf "127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n" > "$1/etc/hosts"'; then
+        root=$work/reprotest-root
+        unpack_root "$ROOT_TARBALL" "$root"
+        # The machine's host name, which sudo looks up, and the FUSE node
+        # (mmdebstrap's tarballs keep only their own device nodes; the
+        # host's may be root's alone).
+        printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
+        mknod -m 0666 "$root/dev/fuse" c 10 229
+        # The control build laid out as reprotest keeps its own builds.
+        mkdir -p "$root/build/control/source-root"
+        cp "$work/source/"pidgin-orvane_* "$root/build/"
+        cp "$work/build-C/pidgin-orvane_${version}_$arch.deb" "$root/build/control/source-root/"
+        step "reprotest against the C-locale build" "$ROOT_LOGS/reprotest.log" in_root "$root" sh -ec "
+            apt-get update -q; apt-get build-dep -y -q /build/$dsc
+            cd /build && env DEB_BUILD_OPTIONS=parallel=$jobs reprotest --store-dir=/build/reprotest \
+                --control-build=/build/control \
                 --vary=domain_host.use_sudo=1 --vary=user_group.available+=builder2:builder2 \
                 --min-cpus=$jobs $dsc 'pidgin-orvane_*.deb' -- null" || failed=1
+        grep -E 'Reproduction|reproducible|tests passed' "$ROOT_LOGS/reprotest.log" | sed 's/^/    /' || true
+    else
+        failed=1
+    fi
 fi
 
 exit $failed

@@ -7,7 +7,8 @@
 # .orig.tar.xz, the committed debian/ beside it, dpkg-buildpackage -us -uc,
 # its in-process tests included), without root: run as root, it builds as
 # the user nobody. Then checks the result: the build gives no compiler or
-# linker warning, lintian --pedantic shows no error or warning, the module passes
+# linker warning, lintian --pedantic passes the one lintian rule
+# (packaging/lintian_gate.sh), the module passes
 # hardening-check, the AppStream metadata validates, the package holds the
 # module, every catalogue and its documents, and the machine is as before.
 # The packages stay in WORK_DIR for the install test.
@@ -70,11 +71,8 @@ for product in "$deb" "$work/pidgin-orvane-dbgsym_${packaged}_$arch.deb" "$work/
 done
 [ $status = 0 ] || exit 1
 cat "$work/lintian.log"
-# The package follows the Debian Policy of the suite it is uploaded to
-# (unstable); a lintian older than that policy (Debian 12's knows 4.6.2)
-# warns newer-standards-version, and only that is let pass.
-grep -E '^[EW]: ' "$work/lintian.log" | grep -vE '^W: pidgin-orvane source: newer-standards-version ' | grep -q . &&
-    fail "lintian reports errors or warnings"
+# The one lintian rule of every check, with its reasons.
+"$src/packaging/lintian_gate.sh" "$work/lintian.log" || fail "lintian reports tags without an override"
 
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
