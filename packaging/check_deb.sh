@@ -25,12 +25,14 @@ done
 packaged=$(source_git "$src" show HEAD:debian/changelog | dpkg-parsechangelog -l- -S Version)
 [ "${packaged%-*}" = "$version" ] || { echo "FAIL: debian/changelog is at $packaged, the project at $version"; exit 1; }
 
-# What a build must not change: the package database and the system
-# folders the module would be installed to.
+# What a build must not change: the package database's entries of this
+# package (never the whole database: anything else on the machine may
+# install packages meanwhile) and the system folders the module would be
+# installed to.
 system_state() {
-    md5sum /var/lib/dpkg/status
-    ls -la "$plugindir" 2>&1
-    ls /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo /usr/share/metainfo 2>&1
+    dpkg-query -W -f='${Package} ${Status} ${Version}\n' 'pidgin-orvane*' 2>&1
+    ls -la "$plugindir"/orvane* /usr/share/locale/*/LC_MESSAGES/pidgin-orvane.mo \
+        /usr/share/metainfo/org.example.orvane* 2>&1
 }
 before=$(system_state)
 
