@@ -53,7 +53,7 @@ def installed_catalogue(run, language):
                                  sort_key(3): NOTHING})
     seed_profile(profile, prefs, run.paths.protocols)
     script = [f"pref {SORT_TYPE}", "rows start", "menu buddy:bob", "tooltip buddy:bob",
-              f"choose buddy:ivan '{text[submenu]}/{text[very_high]}'",
+              f"choose buddy:ivan '{text['Set Priority']}/{text['Very High']}'",
               f"node_int buddy:ivan {PRIORITY_SETTING}", "rows chosen",
               f"action '{text['Refresh Buddy List']}'", "rows refreshed", "unload", f"pref {SORT_TYPE}"]
     with Pidgin(profile, work, script, env=language_env(run.paths.test_locales, language),
