@@ -123,9 +123,7 @@ cleanup() {
     # A signal may come while a step's output goes to its log: the summary
     # and any complaint go where the run's own output goes.
     exec >&3 2>&4
-    stop_step
-    [ $status -le 128 ] || { say "stopped by a signal (status $status)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $status)"); }
-    [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
+    end_steps "$status"
     echo
     print_steps
     if [ -n "$out" ]; then

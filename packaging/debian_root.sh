@@ -77,6 +77,15 @@ stop_step() {
     ROOT_CHILD=
 }
 
+# The end of a run, whatever ended it (the scripts' EXIT trap): the step
+# under way stopped and marked, a signal named with the status it gave,
+# and a tarball left half made removed.
+end_steps() {
+    stop_step
+    [ "$1" -le 128 ] || { say "stopped by a signal (status $1)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $1)"); }
+    [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
+}
+
 # step NAME LOG COMMAND...: COMMAND with its output in LOG; notes the result
 # for the summary; on failure shows the end of LOG.
 step() {

@@ -95,9 +95,7 @@ cleanup() {
     trap - EXIT INT TERM HUP
     set +e
     exec >&3 2>&4
-    stop_step
-    [ $status -le 128 ] || { say "stopped by a signal (status $status)"; ROOT_STEPS+=("FAIL  stopped by a signal (status $status)"); }
-    [ -z "$ROOT_NEW_TARBALL" ] || rm -f "$ROOT_NEW_TARBALL"
+    end_steps "$status"
     print_summary "$status"
     mkdir -p "$LOGS_OUT" && cp -r "$ROOT_LOGS/." "$LOGS_OUT/" && say "logs of this run in $LOGS_OUT"
     rm -rf --one-file-system -- "$WORK" || status=1
